@@ -1,0 +1,3 @@
+#include "rules/rules.h"
+
+namespace velmarik {}  // namespace velmarik

@@ -1,0 +1,74 @@
+// The chess rules on a Position: board set-up, attack tests, make and take back, history and draw counts,
+// move generation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "rules/position.h"
+
+namespace velmarik {
+
+// Constant step and square tables shared by the rules, the evaluation and the search.
+inline constexpr std::array<int, 8> Directions{1, -1, 16, -16, 17, -17, 15, -15};
+inline constexpr std::array<int, 8> KnightOffsets{14, -14, 18, -18, 31, -31, 33, -33};
+inline constexpr std::array<int, 2> PawnStep{16, -16};
+inline constexpr std::array<std::uint8_t, 7> KindBit{0, 1, 2, 4, 8, 16, 32};
+// [colour][wing: 0 queen side, 1 king side] = {king destination, king origin}
+inline constexpr std::array<std::array<std::array<std::uint8_t, 2>, 2>, 2> CastlingSquares{
+    {{{{2, 4}, {6, 4}}}, {{{114, 116}, {118, 116}}}}};
+inline constexpr std::array<std::uint8_t, 8> InitialBackRank{3, 5, 4, 2, 1, 4, 5, 3};
+inline constexpr const char* PieceLetters = " KDTLSB";
+
+struct AttackEntry {
+    std::uint8_t Kinds = 0;
+    std::int16_t Step = 0;
+};
+
+// Indexed by a square difference -119..119; built once at start.
+struct AttackTableType {
+    std::array<AttackEntry, 239> Entries{};
+    const AttackEntry& operator[](int difference) const {
+        return Entries[static_cast<std::size_t>(difference + 119)];
+    }
+    AttackEntry& operator[](int difference) { return Entries[static_cast<std::size_t>(difference + 119)]; }
+};
+extern AttackTableType AttackTable;
+
+// Board and piece lists.
+void ClearBoard(Position& pos);
+void PutPiece(Position& pos, int kind, int colour, int square);
+void RebuildPieceLists(Position& pos);
+// The board part of a new game; the caller redraws the screen.
+void SetUpInitialPosition(Position& pos);
+// The 64 squares in the order RebuildPieceLists visits them.
+const std::array<std::uint8_t, 64>& ListOrder();
+
+// Attack tests.
+void BuildAttackTable();
+bool PieceReaches(const Position& pos, int kind, int pieceSquare, int target);
+bool AttackedByOpponent(const Position& pos, int square);
+bool AttackedBySideToMove(const Position& pos, int square);
+bool PieceAttacksSquare(const Position& pos, int kind, int colour, int from, int to);
+bool InCheck(const Position& pos);  // SideToMove's king attacked
+
+// Make and take back, history, draw counts.
+void ApplyMove(Position& pos, const Move& move, int direction);  // 0 make, 1 take back
+bool LeavesKingInCheck(Position& pos, const Move& move);
+void MakeMove(Position& pos, const Move& move);
+void TakeBackMove(Position& pos, const Move& move);
+void ResetHistory(Position& pos);
+void CommitMove(Position& pos);
+void DiscardRedoMoves(Position& pos);
+bool IsReversible(const Move& move);
+int FiftyMoveCount(const Position& pos);
+int RepetitionCount(const Position& pos);
+
+// Move generation.
+void GenerateMoves(Position& pos);
+void NextMove(Position& pos);
+bool IsMovePossible(const Position& pos, const Move& move);
+int CastlingRights(const Position& pos, int colour);  // 1 queen side, 2 king side
+inline bool MovesEqual(const Move& a, const Move& b) { return a == b; }
+
+}  // namespace velmarik
