@@ -1,0 +1,148 @@
+#include "tools/engine_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace velmarik {
+
+namespace {
+
+long long NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+EngineProcess::EngineProcess(const std::vector<std::string>& argv) {
+    if (argv.empty()) return;
+    int in[2];
+    int out[2];
+    if (pipe(in) != 0) return;
+    if (pipe(out) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return;
+    }
+    // A dead engine must not kill the referee with SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(in[0]);
+        close(in[1]);
+        close(out[0]);
+        close(out[1]);
+        return;
+    }
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[0]);
+        close(in[1]);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    pid_ = pid;
+    toChild_ = in[1];
+    fromChild_ = out[0];
+}
+
+EngineProcess::~EngineProcess() {
+    if (pid_ > 0) Finish(1000);
+}
+
+bool EngineProcess::Send(const std::string& line) {
+    if (toChild_ < 0) return false;
+    std::string data = line + "\n";
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = write(toChild_, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool EngineProcess::ReadLine(std::string& line, int timeoutMs) {
+    const long long deadline = NowMs() + timeoutMs;
+    for (;;) {
+        std::size_t nl = buffer_.find('\n');
+        if (nl != std::string::npos) {
+            line = buffer_.substr(0, nl);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            buffer_.erase(0, nl + 1);
+            return true;
+        }
+        if (eof_ || fromChild_ < 0) return false;
+        long long left = deadline - NowMs();
+        if (left <= 0) return false;
+        pollfd pfd{fromChild_, POLLIN, 0};
+        int r = poll(&pfd, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        char chunk[4096];
+        ssize_t n = read(fromChild_, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            eof_ = true;
+            continue;
+        }
+        buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+bool EngineProcess::WaitFor(const std::string& prefix, std::string& line, int timeoutMs) {
+    const long long deadline = NowMs() + timeoutMs;
+    for (;;) {
+        long long left = deadline - NowMs();
+        if (left <= 0) return false;
+        if (!ReadLine(line, static_cast<int>(left))) return false;
+        if (line.compare(0, prefix.size(), prefix) == 0) return true;
+    }
+}
+
+int EngineProcess::Finish(int timeoutMs) {
+    if (pid_ <= 0) return -1;
+    if (toChild_ >= 0) close(toChild_);
+    toChild_ = -1;
+    int status = 0;
+    int result = -1;
+    const long long deadline = NowMs() + timeoutMs;
+    for (;;) {
+        pid_t r = waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) {
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            break;
+        }
+        if (NowMs() >= deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            break;
+        }
+        usleep(5000);
+    }
+    if (fromChild_ >= 0) close(fromChild_);
+    fromChild_ = -1;
+    pid_ = -1;
+    return result;
+}
+
+}  // namespace velmarik
