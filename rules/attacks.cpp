@@ -1,3 +1,69 @@
+// The attack table and the attack tests built on it.
+#include "rules/board_ops.h"
 #include "rules/rules.h"
 
-namespace velmarik {}  // namespace velmarik
+namespace velmarik {
+
+namespace {
+
+constexpr AttackTableType MakeAttackTable() {
+    AttackTableType table{};
+    for (int n = 7; n >= 0; --n) {
+        const int d = Directions[static_cast<std::size_t>(n)];
+        for (int i = 1; i <= 7; ++i) {
+            AttackEntry& e = table.Entries[static_cast<std::size_t>(d * i + 119)];
+            e.Kinds = n < 4 ? KindBit[kQueen] | KindBit[kRook] : KindBit[kQueen] | KindBit[kBishop];
+            e.Step = static_cast<std::int16_t>(d);
+        }
+        table.Entries[static_cast<std::size_t>(d + 119)].Kinds |= KindBit[kKing];
+        const int k = KnightOffsets[static_cast<std::size_t>(n)];
+        AttackEntry& knight = table.Entries[static_cast<std::size_t>(k + 119)];
+        knight.Kinds = KindBit[kKnight];
+        knight.Step = static_cast<std::int16_t>(k);
+    }
+    return table;
+}
+
+}  // namespace
+
+// Constant-initialised, so that no caller, not even another file's static initialiser, sees an empty table.
+constinit AttackTableType AttackTable = MakeAttackTable();
+
+void BuildAttackTable() {
+    AttackTable = MakeAttackTable();
+}
+
+bool PieceReaches(const Position& pos, int kind, int pieceSquare, int target) {
+    if (kind < kKing || kind > kKnight) return false;
+    return ops::Reaches(pos, kind, pieceSquare, target);
+}
+
+bool AttackedByOpponent(const Position& pos, int square) {
+    return ops::AttackedBy(pos, pos.Opponent, square);
+}
+
+bool AttackedBySideToMove(const Position& pos, int square) {
+    return ops::AttackedBy(pos, pos.SideToMove, square);
+}
+
+bool PieceAttacksSquare(const Position& pos, int kind, int colour, int from, int to) {
+    if (kind == kPawn) {
+        const int d = to - from - PawnStep[static_cast<std::size_t>(colour)];
+        return d == 1 || d == -1;
+    }
+    if (kind < kKing || kind > kKnight) return false;
+    const AttackEntry& e = AttackTable[to - from];
+    if ((KindBit[static_cast<std::size_t>(kind)] & e.Kinds) == 0) return false;
+    if (kind == kKing || kind == kKnight) return true;
+    int x = from;
+    do {
+        x += e.Step;
+    } while (x != to && pos.Board[static_cast<std::size_t>(x)].Kind == 0);
+    return x == to;
+}
+
+bool InCheck(const Position& pos) {
+    return ops::AttackedBy(pos, pos.Opponent, ops::KingSquare(pos, pos.SideToMove));
+}
+
+}  // namespace velmarik

@@ -1,3 +1,227 @@
+// Reading and writing FEN.
+#include "rules/fen.h"
+
+#include <array>
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "rules/board_ops.h"
+#include "rules/notation.h"
 #include "rules/rules.h"
 
-namespace velmarik {}  // namespace velmarik
+namespace velmarik {
+
+namespace {
+
+constexpr std::string_view kFenLetters = " kqrbnp";  // index = PieceKind; upper case for white
+
+std::vector<std::string_view> SplitFields(std::string_view text) {
+    std::vector<std::string_view> fields;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+        if (i > start) fields.push_back(text.substr(start, i - start));
+    }
+    return fields;
+}
+
+bool ParseCount(std::string_view text, int low, int high, int& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc{} && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+bool Fail(std::string& error, std::string message) {
+    error = std::move(message);
+    return false;
+}
+
+bool ParsePlacement(Position& pos, std::string_view placement, std::string& error) {
+    ClearBoard(pos);
+    int rank = 7;
+    int file = 0;
+    for (const char c : placement) {
+        if (c == '/') {
+            if (file != 8)
+                return Fail(error, "rank " + std::to_string(rank + 1) + " does not have 8 squares");
+            if (--rank < 0) return Fail(error, "the piece placement has more than 8 ranks");
+            file = 0;
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+            if (file > 8) return Fail(error, "rank " + std::to_string(rank + 1) + " has more than 8 squares");
+        } else {
+            const char lower = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            const std::size_t kind = kFenLetters.find(lower);
+            if (kind == std::string_view::npos || kind == 0) {
+                return Fail(error, std::string("unknown piece letter '") + c + "' in the piece placement");
+            }
+            if (file >= 8)
+                return Fail(error, "rank " + std::to_string(rank + 1) + " has more than 8 squares");
+            PutPiece(pos, static_cast<int>(kind), lower == c ? kBlack : kWhite, rank * 16 + file);
+            ++file;
+        }
+    }
+    if (rank != 0)
+        return Fail(error, "the piece placement has " + std::to_string(8 - rank) + " ranks, not 8");
+    if (file != 8) return Fail(error, "rank 1 does not have 8 squares");
+    return true;
+}
+
+bool CheckPieceCounts(const Position& pos, std::string& error) {
+    static constexpr std::array<const char*, 2> kNames{"white", "black"};
+    std::array<int, 2> kings{};
+    std::array<int, 2> pieces{};
+    for (int square = 0; square < 120; ++square) {
+        if (!OnBoard(square)) continue;
+        const BoardCell& cell = pos.Board[static_cast<std::size_t>(square)];
+        if (cell.Kind == 0) continue;
+        ++pieces[static_cast<std::size_t>(cell.Colour)];
+        if (cell.Kind == kKing) ++kings[static_cast<std::size_t>(cell.Colour)];
+    }
+    for (std::size_t c = 0; c < 2; ++c) {
+        if (kings[c] != 1) {
+            return Fail(error,
+                        std::string(kNames[c]) + " has " + std::to_string(kings[c]) + " kings, not one");
+        }
+        if (pieces[c] > 16) {
+            return Fail(error, std::string(kNames[c]) + " has " + std::to_string(pieces[c]) +
+                                   " pieces, more than 16");
+        }
+    }
+    return true;
+}
+
+bool ParseCastling(Position& pos, std::string_view field, std::string& error) {
+    // Bits as CastlingRights: 1 queen side, 2 king side.
+    std::array<int, 2> claimed{};
+    if (field != "-") {
+        for (const char c : field) {
+            const int colour = (c == 'K' || c == 'Q') ? kWhite : kBlack;
+            const int bit = (c == 'Q' || c == 'q') ? 1 : 2;
+            if (c != 'K' && c != 'Q' && c != 'k' && c != 'q') {
+                return Fail(error, std::string("unknown castling letter '") + c + "'");
+            }
+            if ((claimed[static_cast<std::size_t>(colour)] & bit) != 0) {
+                return Fail(error, std::string("castling letter '") + c + "' given twice");
+            }
+            claimed[static_cast<std::size_t>(colour)] |= bit;
+        }
+    }
+    for (int colour = kWhite; colour <= kBlack; ++colour) {
+        // The history is still empty here, so these are the rights that king and rooks at home give.
+        const int atHome = CastlingRights(pos, colour);
+        const int wanted = claimed[static_cast<std::size_t>(colour)];
+        for (const int bit : {2, 1}) {
+            if ((wanted & bit) != 0 && (atHome & bit) == 0) {
+                const bool white = colour == kWhite;
+                const char letter = bit == 2 ? (white ? 'K' : 'k') : (white ? 'Q' : 'q');
+                const int home = white ? 0 : 112;
+                return Fail(error, std::string("castling right '") + letter + "' needs the king on " +
+                                       SquareName(home + 4) + " and a rook on " +
+                                       SquareName(home + (bit == 2 ? 7 : 0)));
+            }
+        }
+        pos.CastlingDenied[static_cast<std::size_t>(colour)] = static_cast<std::uint8_t>(atHome & ~wanted);
+    }
+    return true;
+}
+
+// The square passed over becomes the opponent's double step, the last move of the history.
+bool ParseEnPassant(Position& pos, std::string_view field, std::string& error) {
+    if (field == "-") return true;
+    const std::optional<int> square = ParseSquare(field);
+    if (!square) return Fail(error, "bad en passant square '" + std::string(field) + "'");
+    const int mover = pos.Opponent;  // the side that made the double step
+    const int step = PawnStep[static_cast<std::size_t>(mover)];
+    const int passedRank = mover == kWhite ? 2 : 5;
+    if (*square >> 4 != passedRank) {
+        return Fail(error, "en passant square " + std::string(field) + " does not fit the side to move");
+    }
+    const int to = *square + step;
+    const int from = *square - step;
+    const BoardCell& pawn = pos.Board[static_cast<std::size_t>(to)];
+    if (pawn.Kind != kPawn || pawn.Colour != mover ||
+        pos.Board[static_cast<std::size_t>(*square)].Kind != 0 ||
+        pos.Board[static_cast<std::size_t>(from)].Kind != 0) {
+        return Fail(error,
+                    "en passant square " + std::string(field) + " without a pawn that just stepped twice");
+    }
+    pos.GameHistory[-2] = NullMove;
+    pos.GameHistory[-1] = Move{static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(from), 0, kPawn, 0};
+    return true;
+}
+
+}  // namespace
+
+bool SetFromFen(Position& pos, std::string_view fen, std::string& error) {
+    const std::vector<std::string_view> fields = SplitFields(fen);
+    if (fields.size() < 4 || fields.size() > 6) {
+        return Fail(error, "a FEN has 4 to 6 fields, this one has " + std::to_string(fields.size()));
+    }
+    Position fresh{};
+    if (!ParsePlacement(fresh, fields[0], error)) return false;
+    if (fields[1] != "w" && fields[1] != "b") {
+        return Fail(error, "side to move must be 'w' or 'b', not '" + std::string(fields[1]) + "'");
+    }
+    fresh.SideToMove = fields[1] == "w" ? kWhite : kBlack;
+    fresh.Opponent = fresh.SideToMove == kWhite ? kBlack : kWhite;
+    fresh.GameSide = fresh.SideToMove;
+    int halfmoves = 0;
+    int fullmoves = 1;
+    if (fields.size() > 4 && !ParseCount(fields[4], 0, 9999, halfmoves)) {
+        return Fail(error, "bad halfmove clock '" + std::string(fields[4]) + "'");
+    }
+    if (fields.size() > 5 && !ParseCount(fields[5], 1, 16000, fullmoves)) {
+        return Fail(error, "bad fullmove number '" + std::string(fields[5]) + "'");
+    }
+    if (!CheckPieceCounts(fresh, error)) return false;
+    RebuildPieceLists(fresh);
+    ResetHistory(fresh);
+    if (!ParseCastling(fresh, fields[2], error)) return false;
+    if (!ParseEnPassant(fresh, fields[3], error)) return false;
+    if (AttackedBySideToMove(fresh, ops::KingSquare(fresh, fresh.Opponent))) {
+        return Fail(error, "the side not to move is in check");
+    }
+    fresh.PlyCount = static_cast<std::int16_t>(2 * (fullmoves - 1) + (fresh.SideToMove == kBlack ? 1 : 0));
+    pos = fresh;
+    return true;
+}
+
+std::string ToFen(const Position& pos) {
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const BoardCell& cell = pos.Board[static_cast<std::size_t>(rank * 16 + file)];
+            if (cell.Kind < kKing || cell.Kind > kPawn) {
+                ++empty;
+                continue;
+            }
+            if (empty > 0) fen += static_cast<char>('0' + empty);
+            empty = 0;
+            const char letter = kFenLetters[static_cast<std::size_t>(cell.Kind)];
+            fen += cell.Colour == kWhite ? static_cast<char>(letter - 'a' + 'A') : letter;
+        }
+        if (empty > 0) fen += static_cast<char>('0' + empty);
+        if (rank > 0) fen += '/';
+    }
+    fen += pos.SideToMove == kWhite ? " w " : " b ";
+    const int white = CastlingRightsAt(pos, kWhite, pos.Ply);
+    const int black = CastlingRightsAt(pos, kBlack, pos.Ply);
+    if ((white & 2) != 0) fen += 'K';
+    if ((white & 1) != 0) fen += 'Q';
+    if ((black & 2) != 0) fen += 'k';
+    if ((black & 1) != 0) fen += 'q';
+    if (white == 0 && black == 0) fen += '-';
+    const Move& last = pos.GameHistory[pos.Ply];
+    const int d = last.To - last.From;
+    fen += ' ';
+    fen += last.Piece == kPawn && (d >= 32 || d <= -32) ? SquareName((last.To + last.From) / 2) : "-";
+    const int fullmoves = (pos.PlyCount - (pos.SideToMove == kBlack ? 1 : 0)) / 2 + 1;
+    fen += ' ' + std::to_string(FiftyMoveCount(pos)) + ' ' + std::to_string(fullmoves < 1 ? 1 : fullmoves);
+    return fen;
+}
+
+}  // namespace velmarik

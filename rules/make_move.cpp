@@ -1,3 +1,123 @@
+// Making and taking back moves, the game history and the draw counts read from it.
+#include <utility>
+
+#include "rules/board_ops.h"
 #include "rules/rules.h"
 
-namespace velmarik {}  // namespace velmarik
+namespace velmarik {
+
+void ApplyMove(Position& pos, const Move& move, int direction) {
+    if (direction == 0) {
+        ops::Make(pos, move);
+    } else {
+        ops::TakeBack(pos, move);
+    }
+}
+
+bool LeavesKingInCheck(Position& pos, const Move& move) {
+    return ops::LeavesInCheck(pos, move);
+}
+
+void MakeMove(Position& pos, const Move& move) {
+    ++pos.Ply;
+    ++pos.PlyCount;
+    ops::Make(pos, move);
+    std::swap(pos.SideToMove, pos.Opponent);
+    pos.GameSide = pos.SideToMove;
+}
+
+void TakeBackMove(Position& pos, const Move& move) {
+    std::swap(pos.SideToMove, pos.Opponent);
+    pos.GameSide = pos.SideToMove;
+    ops::TakeBack(pos, move);
+    --pos.PlyCount;
+    --pos.Ply;
+}
+
+void ResetHistory(Position& pos) {
+    pos.Ply = -1;
+    pos.GameHistory[-1] = NullMove;
+    // A castling right a FEN denied belongs to that position only: new games, the editor and loaded
+    // positions start with every right that king and rooks at home give.
+    pos.CastlingDenied = {0, 0};
+}
+
+void CommitMove(Position& pos) {
+    --pos.Ply;
+    for (int i = kHistoryLow; i <= pos.Ply; ++i) pos.GameHistory[i] = pos.GameHistory[i + 1];
+    pos.GameHistory[kHistoryLow] = NullMove;
+}
+
+void DiscardRedoMoves(Position& pos) {
+    const int n = pos.Ply;
+    if (n >= kHistoryLow) {
+        for (int k = n; k >= kHistoryLow; --k) pos.GameHistory[k - n - 1] = pos.GameHistory[k];
+    }
+    pos.Ply = -1;
+}
+
+void PlayAndCommitMove(Position& pos, const Move& move) {
+    if (pos.Ply < -1) DiscardRedoMoves(pos);
+    pos.GameHistory[pos.Ply + 1] = move;
+    MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
+    CommitMove(pos);
+}
+
+bool IsReversible(const Move& move) {
+    return move.Special == 0 && move.Captured == 0 && move.Piece != kPawn && move.Piece != 0;
+}
+
+int FiftyMoveCount(const Position& pos) {
+    int n = 0;
+    for (int i = pos.Ply; i >= kHistoryLow && IsReversible(pos.GameHistory[i]); --i) ++n;
+    return n;
+}
+
+// Follows pieces through the run of reversible moves instead of comparing boards: a candidate earlier
+// position equals the current one when every piece moved since then is back on its square.
+int RepetitionCount(const Position& pos) {
+    const HistoryArray& h = pos.GameHistory;
+    int top = pos.Ply + 1;
+    int j = top;
+    while (j - 1 >= kHistoryLow && IsReversible(h[j - 1])) --j;
+    int count = 1;
+    if (top - j < 4) return 1;
+    int cand = top - 4;
+    for (;;) {
+        bool restart = false;
+        for (int k = top - 1; k >= cand; --k) {
+            const int s = h[k].To;
+            bool movedOn = false;
+            for (int m = k + 2; m < top; m += 2) {
+                if (h[m].From == s) {
+                    movedOn = true;
+                    break;
+                }
+            }
+            if (movedOn) continue;
+            int t = h[k].From;
+            int i = k;
+            do {
+                if (i - 2 < j) return count;
+                i -= 2;
+                if (h[i].To == t) t = h[i].From;
+            } while (!(t == s && i <= cand + 1));
+            if (i < cand) {
+                cand = i;
+                if ((top - cand) % 2 != 0) {
+                    if (cand == j) return count;
+                    --cand;
+                }
+                restart = true;
+                break;
+            }
+        }
+        if (restart) continue;
+        ++count;
+        if (cand - 2 < j) return count;
+        top = cand;
+        cand -= 2;
+    }
+}
+
+}  // namespace velmarik

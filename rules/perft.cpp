@@ -1,14 +1,130 @@
+// perft: the legal move tree counted with the game-level generator and the legality filter.
 #include "rules/perft.h"
 
+#include <array>
+#include <chrono>
 #include <cstdio>
+#include <string>
+#include <utility>
+
+#include "rules/fen.h"
+#include "rules/notation.h"
+#include "rules/rules.h"
 
 namespace velmarik {
 
-std::uint64_t Perft(Position&, int) { return 0; }
+namespace {
 
-int RunPerftCommand(std::span<const std::string_view>) {
-    std::fputs("perft: not built yet\n", stderr);
-    return 2;
+inline constexpr int kMaxPerftDepth = 30;
+
+void PlayLineMove(Position& pos, const Move& move) {
+    pos.GameHistory[pos.Ply] = move;
+    ApplyMove(pos, move, 0);
+    std::swap(pos.SideToMove, pos.Opponent);
+    ++pos.Ply;
+}
+
+void TakeBackLineMove(Position& pos, const Move& move) {
+    --pos.Ply;
+    std::swap(pos.SideToMove, pos.Opponent);
+    ApplyMove(pos, move, 1);
+}
+
+// Inside the line GameHistory[Ply - 1] is the last move made, as GenerateMoves expects. The last ply is
+// counted without making its moves beyond the legality test.
+std::uint64_t CountLine(Position& pos, int depth) {
+    GenerateMoves(pos);
+    const int n = pos.MoveCount;
+    std::uint64_t nodes = 0;
+    if (depth == 1) {
+        for (int i = 1; i <= n; ++i) {
+            if (!LeavesKingInCheck(pos, pos.MoveList[static_cast<std::size_t>(i)])) ++nodes;
+        }
+        return nodes;
+    }
+    std::array<Move, kMaxMoves> moves;  // the MoveList is overwritten by the next ply
+    for (int i = 0; i < n; ++i)
+        moves[static_cast<std::size_t>(i)] = pos.MoveList[static_cast<std::size_t>(i + 1)];
+    for (int i = 0; i < n; ++i) {
+        const Move& move = moves[static_cast<std::size_t>(i)];
+        if (LeavesKingInCheck(pos, move)) continue;
+        PlayLineMove(pos, move);
+        nodes += CountLine(pos, depth - 1);
+        TakeBackLineMove(pos, move);
+    }
+    return nodes;
+}
+
+void PrintUsage() {
+    std::fputs("Usage: velmarik perft DEPTH [FEN]   (DEPTH 1 to 30; FEN defaults to the initial position)\n",
+               stderr);
+}
+
+}  // namespace
+
+std::uint64_t Perft(Position& pos, int depth) {
+    if (depth <= 0) return 1;
+    ++pos.Ply;
+    const std::uint64_t nodes = CountLine(pos, depth);
+    --pos.Ply;
+    return nodes;
+}
+
+int RunPerftCommand(std::span<const std::string_view> args) {
+    if (args.empty()) {
+        std::fputs("perft: missing DEPTH\n", stderr);
+        PrintUsage();
+        return 2;
+    }
+    int depth = 0;
+    {
+        const std::string_view text = args[0];
+        bool digits = !text.empty() && text.size() <= 2;
+        for (const char c : text) digits = digits && c >= '0' && c <= '9';
+        if (digits) depth = std::stoi(std::string(text));
+        if (!digits || depth < 1 || depth > kMaxPerftDepth) {
+            std::fprintf(stderr, "perft: bad DEPTH '%.*s'\n", static_cast<int>(text.size()), text.data());
+            PrintUsage();
+            return 2;
+        }
+    }
+    // The FEN may come as one argument or, unquoted, as several.
+    std::string fen;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (i > 1) fen += ' ';
+        fen += args[i];
+    }
+    if (fen.empty()) fen = kStartFen;
+
+    Position pos;
+    std::string error;
+    if (!SetFromFen(pos, fen, error)) {
+        std::fprintf(stderr, "perft: bad FEN: %s\n", error.c_str());
+        return 2;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    std::uint64_t total = 0;
+    std::array<Move, kMaxMoves> roots;
+    const int n = GenerateLegalMoves(pos, roots);
+    ++pos.Ply;  // into the line, as Perft does
+    for (int i = 0; i < n; ++i) {
+        const Move& move = roots[static_cast<std::size_t>(i)];
+        std::uint64_t nodes = 1;
+        if (depth > 1) {
+            PlayLineMove(pos, move);
+            nodes = CountLine(pos, depth - 1);
+            TakeBackLineMove(pos, move);
+        }
+        total += nodes;
+        std::printf("%s: %llu\n", MoveToUci(move).c_str(), static_cast<unsigned long long>(nodes));
+    }
+    --pos.Ply;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
+    std::printf("Time: %.3f s\n", seconds);
+    std::printf("Nodes/second: %.0f\n", seconds > 0 ? static_cast<double>(total) / seconds : 0.0);
+    return 0;
 }
 
 }  // namespace velmarik

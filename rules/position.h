@@ -9,10 +9,20 @@ namespace velmarik {
 
 using Square = std::uint8_t;  // rank * 16 + file; on the board when (square & 0x88) == 0
 
-enum PieceKind : std::uint8_t { kNone = 0, kKing = 1, kQueen = 2, kRook = 3, kBishop = 4, kKnight = 5, kPawn = 6 };
+enum PieceKind : std::uint8_t {
+    kNone = 0,
+    kKing = 1,
+    kQueen = 2,
+    kRook = 3,
+    kBishop = 4,
+    kKnight = 5,
+    kPawn = 6
+};
 enum Colour : std::uint8_t { kWhite = 0, kBlack = 1 };
 
-inline constexpr bool OnBoard(int square) { return (square & 0x88) == 0; }
+inline constexpr bool OnBoard(int square) {
+    return (square & 0x88) == 0;
+}
 
 struct BoardCell {
     std::int8_t Kind = 0;

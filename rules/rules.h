@@ -60,6 +60,9 @@ void TakeBackMove(Position& pos, const Move& move);
 void ResetHistory(Position& pos);
 void CommitMove(Position& pos);
 void DiscardRedoMoves(Position& pos);
+// The game level's whole step for one move: DiscardRedoMoves when moves were taken back, then the move into
+// GameHistory[Ply + 1], MakeMove and CommitMove, leaving Ply = -1.
+void PlayAndCommitMove(Position& pos, const Move& move);
 bool IsReversible(const Move& move);
 int FiftyMoveCount(const Position& pos);
 int RepetitionCount(const Position& pos);
@@ -69,6 +72,14 @@ void GenerateMoves(Position& pos);
 void NextMove(Position& pos);
 bool IsMovePossible(const Position& pos, const Move& move);
 int CastlingRights(const Position& pos, int colour);  // 1 queen side, 2 king side
-inline bool MovesEqual(const Move& a, const Move& b) { return a == b; }
+// CastlingRights with the history scan starting at GameHistory[lastPly] instead of [Ply - 1]; the game level
+// passes Ply (its last move played) without raising Ply first.
+int CastlingRightsAt(const Position& pos, int colour, int lastPly);
+// The legal moves at the game level (Ply = index of the last move played) in the generator's order; returns
+// their number. Overwrites the MoveList.
+int GenerateLegalMoves(Position& pos, std::array<Move, kMaxMoves>& moves);
+inline bool MovesEqual(const Move& a, const Move& b) {
+    return a == b;
+}
 
 }  // namespace velmarik

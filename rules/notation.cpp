@@ -1,0 +1,56 @@
+// UCI coordinate notation.
+#include "rules/notation.h"
+
+#include <array>
+
+#include "rules/rules.h"
+
+namespace velmarik {
+
+namespace {
+constexpr std::string_view kPromotionLetters = "  qrbn";  // index = PieceKind
+}
+
+std::string SquareName(int square) {
+    if (!OnBoard(square)) return "-";
+    return {static_cast<char>('a' + (square & 7)), static_cast<char>('1' + (square >> 4))};
+}
+
+std::optional<int> ParseSquare(std::string_view text) {
+    if (text.size() != 2 || text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8')
+        return std::nullopt;
+    return (text[1] - '1') * 16 + (text[0] - 'a');
+}
+
+std::string MoveToUci(const Move& move) {
+    if (move.Piece == 0) return "0000";
+    std::string text = SquareName(move.From) + SquareName(move.To);
+    if (move.Special == 1 && move.Piece >= kQueen && move.Piece <= kKnight)
+        text += kPromotionLetters[move.Piece];
+    return text;
+}
+
+std::optional<Move> ParseUciMove(Position& pos, std::string_view text) {
+    if (text.size() != 4 && text.size() != 5) return std::nullopt;
+    const std::optional<int> from = ParseSquare(text.substr(0, 2));
+    const std::optional<int> to = ParseSquare(text.substr(2, 2));
+    if (!from || !to) return std::nullopt;
+    int promotion = 0;
+    if (text.size() == 5) {
+        const char c = static_cast<char>(text[4] >= 'A' && text[4] <= 'Z' ? text[4] - 'A' + 'a' : text[4]);
+        const std::size_t kind = kPromotionLetters.find(c);
+        if (c == ' ' || kind == std::string_view::npos) return std::nullopt;
+        promotion = static_cast<int>(kind);
+    }
+    std::array<Move, kMaxMoves> moves;
+    const int n = GenerateLegalMoves(pos, moves);
+    for (int i = 0; i < n; ++i) {
+        const Move& m = moves[static_cast<std::size_t>(i)];
+        if (m.From != *from || m.To != *to) continue;
+        const bool isPromotion = m.Special == 1 && m.Piece >= kQueen && m.Piece <= kKnight;
+        if (isPromotion ? m.Piece == promotion : promotion == 0) return m;
+    }
+    return std::nullopt;
+}
+
+}  // namespace velmarik
