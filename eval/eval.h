@@ -37,7 +37,9 @@ struct EvalTables {
 
     // Indexed by Ply + 1 (Ply -1..30), then colour.
     std::array<std::array<PawnFileMasks, 2>, 32> PawnFilesSlots{};
-    std::array<PawnFileMasks, 2>& PawnFiles(int ply) { return PawnFilesSlots[static_cast<std::size_t>(ply + 1)]; }
+    std::array<PawnFileMasks, 2>& PawnFiles(int ply) {
+        return PawnFilesSlots[static_cast<std::size_t>(ply + 1)];
+    }
     const std::array<PawnFileMasks, 2>& PawnFiles(int ply) const {
         return PawnFilesSlots[static_cast<std::size_t>(ply + 1)];
     }
@@ -53,7 +55,8 @@ struct EvalTables {
 
     // Working tables of PreparePosition.
     std::array<std::array<std::uint8_t, 120>, 2> LineWeight{};
-    std::array<std::array<std::array<std::uint8_t, 120>, 2>, 2> LineSum{};  // [colour][0 straight, 1 diagonal]
+    std::array<std::array<std::array<std::uint8_t, 120>, 2>, 2>
+        LineSum{};  // [colour][0 straight, 1 diagonal]
     std::array<std::array<std::uint8_t, 8>, 2> PawnRanks{};
 };
 
@@ -63,9 +66,10 @@ void PositionalCorrections(EvalTables& ev, const Position& pos);
 void ShelterCastlingBonus(EvalTables& ev, const Position& pos);
 
 inline std::int16_t PieceWorth(const EvalTables& ev, int kind, int colour, int square) {
-    return static_cast<std::int16_t>(PieceValue[static_cast<std::size_t>(kind)] +
-                                     ev.PieceSquare[static_cast<std::size_t>(colour)]
-                                                   [static_cast<std::size_t>(kind)][static_cast<std::size_t>(square)]);
+    return static_cast<std::int16_t>(
+        PieceValue[static_cast<std::size_t>(kind)] +
+        ev.PieceSquare[static_cast<std::size_t>(colour)][static_cast<std::size_t>(kind)]
+                      [static_cast<std::size_t>(square)]);
 }
 int BitCount(std::uint8_t byte);
 std::int16_t PawnStructureScore(const EvalTables& ev, int ply, int colour);
