@@ -1,0 +1,111 @@
+// The inside of the search: the context of one SearchBestMove call, the node record and node state, and
+// the procedures of the deepening loop, the node and the move ordering that work on them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "eval/eval.h"
+#include "rules/position.h"
+#include "search/search.h"
+
+namespace velmarik {
+
+inline constexpr std::int16_t kRootWindow = 32512;
+inline constexpr std::int16_t kMateBase = 32000;  // mated at ply p: 128 * p - 32000
+inline constexpr std::int16_t kMateLimit =
+    28800;                                   // a finished iteration this close to mate ends the deepening
+inline constexpr int kQuiescenceFloor = -5;  // deeper moves are scored, not searched
+inline constexpr std::int16_t kBareMaterial = 1104;
+
+inline constexpr std::int16_t MatedScore(int ply) {
+    return static_cast<std::int16_t>(128 * ply - kMateBase);
+}
+
+// Handed to each node by value: is it on the previous principal line, and the static score after the
+// move that led to it, from the mover's view, plain (Static) and with the draw adjustments (Value).
+struct NodeRecord {
+    bool OnLine = false;
+    std::int16_t Static = 0;
+    std::int16_t Value = 0;
+};
+
+// The per-ply tables of the move ordering; they live for one search, all its iterations.
+struct SearchTables {
+    std::array<std::array<Move, 2>, kMaxSearchPly + 1> Killers{};  // slot 0 tried first; NullMove = empty
+    std::array<std::int16_t, kMaxSearchPly + 3>
+        SeventhRankPawn{};                                       // pawn of the side to move on its 7th, or -1
+    std::array<std::uint8_t, kMaxSearchPly + 2> CheckGivenAt{};  // the move leading to the ply gives check
+};
+
+// The state of one SearchBestMove call, reached by everything below it.
+struct SearchContext {
+    SearchContext(Position& pos, EvalTables& eval, SearchResults& results, const SearchInputs& inputs,
+                  SearchHooks& hooks)
+        : Pos(pos), Eval(eval), Results(results), Inputs(inputs), Hooks(hooks) {}
+
+    Position& Pos;
+    EvalTables& Eval;
+    SearchResults& Results;
+    const SearchInputs& Inputs;
+    SearchHooks& Hooks;
+
+    RootFigures Root{};
+    SearchTables Tables{};
+    bool StopSearch = false;
+    std::int16_t RootMoveTotal = 0;
+    NodeRecord RootRecord{};
+    std::int16_t BaseScore = 0;
+
+    // Bookkeeping of this implementation.
+    int SavedPly = 0;           // UnwindToRoot to ReplayFromRoot
+    bool InputMayBeSet = true;  // InputLine may hold an entry, so the next poll must run
+    bool HardStop = false;      // a hook asked to end the search now, in any iteration
+    int NodesInThousand = 0;    // NodeCount mod 1000, kept alongside for the clock update
+    std::uint64_t NextNodeCheck = 0;
+};
+
+// One activation of SearchNode. TryMove, PrepareMove, CheckDraw and the generators work on it.
+struct NodeState {
+    std::int16_t Alpha = 0;
+    std::int16_t Beta = 0;
+    std::int16_t Depth = 0;
+    SearchLine* Line = nullptr;  // the caller's line; (*Line)[Ply] is this node's line move
+    NodeRecord Record{};
+    SearchLine LocalLine;  // handed to the children; only entries written here are read
+    bool Quiescent = false;
+    std::int16_t Best = 0;
+    std::int16_t ChildDepth = 0;
+    NodeRecord ChildRecord{};
+    bool ZeroWindow = false;
+    std::uint8_t Phase = 0;  // which stage offered the move: 0 line move, 1 recapture, 2 killer, 3 any other
+};
+
+// Deepening, time and input.
+std::int16_t SearchIteration(SearchContext& c, std::int16_t alpha, std::int16_t beta);
+bool IterationTimeUp(SearchContext& c);
+void SearchControlStep(SearchContext& c);
+void HandleInputDuringSearch(SearchContext& c);
+void UnwindToRoot(SearchContext& c);
+void ReplayFromRoot(SearchContext& c);
+
+// The node.
+std::int16_t SearchNode(SearchContext& c, std::int16_t alpha, std::int16_t beta, std::int16_t depth,
+                        NodeRecord record, SearchLine& line);
+bool TryMove(SearchContext& c, NodeState& n);
+bool PrepareMove(SearchContext& c, NodeState& n);
+bool CheckDraw(SearchContext& c, NodeState& n);
+
+// Move ordering and the search tables.
+void SearchMoves(SearchContext& c, NodeState& n);
+bool TryCapturesOn(SearchContext& c, NodeState& n, int target);
+bool TryQuietMoves(SearchContext& c, NodeState& n, int origin);
+bool TryPromotions(SearchContext& c, NodeState& n);
+bool TryCastling(SearchContext& c, NodeState& n);
+bool TryEnPassant(SearchContext& c, NodeState& n);
+bool AlreadySearched(const SearchContext& c, const NodeState& n);
+void StoreKiller(SearchContext& c, const Move& best);
+void RecordBestLine(SearchContext& c, NodeState& n);
+void ClearSearchTables(SearchContext& c);
+
+}  // namespace velmarik
