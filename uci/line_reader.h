@@ -18,6 +18,8 @@ class LineReader {
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
+    // The flag behind Pending, for a search that polls it directly.
+    const std::atomic<bool>* PendingFlag() const { return &pending_; }
     // True when a line (or the end of input) is waiting; cheap.
     bool Pending() const { return pending_.load(std::memory_order_acquire); }
     // True once the input has ended and every line was taken.

@@ -2,11 +2,20 @@
 
 #include <cstdio>
 
+#include "uci/line_reader.h"
+#include "uci/uci_engine.h"
+
 namespace velmarik {
 
 int RunUci() {
-    std::fputs("uci: not built yet\n", stderr);
-    return 2;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    uci::LineReader reader(0);
+    uci::UciEngine engine(reader, [](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    });
+    return engine.Run();
 }
 
 }  // namespace velmarik

@@ -1,0 +1,230 @@
+// velmarik-match: plays a short match between two UCI engines, with the project's own rules as referee.
+// A tool for measuring strength, not a test:
+//   velmarik-match [--games N] [--movetime MS] [--max-plies N]
+//                  --a "build/velmarik --uci" --b "stockfish" [--b-option "Skill Level=1"] [--a-option ...]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rules/fen.h"
+#include "rules/notation.h"
+#include "rules/rules.h"
+#include "tools/engine_process.h"
+
+namespace velmarik {
+namespace {
+
+struct EngineSpec {
+    std::vector<std::string> Argv;
+    std::vector<std::string> Options;  // "Name=Value"
+    std::string Name;
+};
+
+std::vector<std::string> SplitCommand(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char ch : text) {
+        if (ch == ' ') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += ch;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+// Openings as UCI moves, so that the games differ; each is played with both colours.
+const std::vector<std::string> kOpenings = {
+    "e2e4 e7e5 g1f3 b8c6", "d2d4 d7d5 c2c4 e7e6", "e2e4 c7c5 g1f3 d7d6", "d2d4 g8f6 c2c4 g7g6",
+    "c2c4 e7e5 b1c3 g8f6", "e2e4 e7e6 d2d4 d7d5", "e2e4 c7c6 d2d4 d7d5", "g1f3 d7d5 g2g3 g8f6",
+};
+
+bool StartEngine(EngineProcess& engine, const EngineSpec& spec, std::string& name) {
+    std::string line;
+    if (!engine.Running() || !engine.Send("uci")) return false;
+    name = spec.Argv[0];
+    for (;;) {
+        if (!engine.ReadLine(line, 10000)) return false;
+        if (line.rfind("id name ", 0) == 0) name = line.substr(8);
+        if (line == "uciok") break;
+    }
+    for (const std::string& option : spec.Options) {
+        auto eq = option.find('=');
+        if (eq == std::string::npos) continue;
+        engine.Send("setoption name " + option.substr(0, eq) + " value " + option.substr(eq + 1));
+    }
+    engine.Send("isready");
+    return engine.WaitFor("readyok", line, 10000);
+}
+
+bool InsufficientMaterial(const Position& pos) {
+    int minors = 0;
+    for (int c = 0; c < 2; ++c) {
+        for (int i = 1; i <= pos.LastPiece[c]; ++i) {
+            int kind = pos.PieceList[c][i].Kind;
+            if (kind == kQueen || kind == kRook || kind == kPawn) return false;
+            if (kind == kBishop || kind == kKnight) ++minors;
+        }
+    }
+    return minors <= 1;
+}
+
+bool HasLegalMove(Position& pos) {
+    ++pos.Ply;
+    GenerateMoves(pos);
+    bool any = false;
+    for (NextMove(pos); pos.CurrentMove.Piece != 0; NextMove(pos)) {
+        Move m = pos.CurrentMove;
+        if (!LeavesKingInCheck(pos, m)) {
+            any = true;
+            break;
+        }
+    }
+    --pos.Ply;
+    return any;
+}
+
+// 1 white wins, 0 draw, -1 black wins; reason says why.
+int PlayGame(EngineProcess* white, EngineProcess* black, const std::string& opening, int movetime,
+             int maxPlies, std::string& reason, std::string& moves) {
+    Position pos;
+    std::string error;
+    SetFromFen(pos, kStartFen, error);
+    moves.clear();
+    for (const std::string& m : SplitCommand(opening)) {
+        std::optional<Move> move = ParseUciMove(pos, m);
+        if (!move) {
+            reason = "bad opening move " + m;
+            return 0;
+        }
+        pos.GameHistory[pos.Ply + 1] = *move;
+        MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
+        CommitMove(pos);
+        moves += (moves.empty() ? "" : " ") + m;
+    }
+    white->Send("ucinewgame");
+    black->Send("ucinewgame");
+    for (int ply = 0; ply < maxPlies; ++ply) {
+        if (!HasLegalMove(pos)) {
+            if (InCheck(pos)) {
+                reason = "mate";
+                return pos.SideToMove == kWhite ? -1 : 1;
+            }
+            reason = "stalemate";
+            return 0;
+        }
+        if (FiftyMoveCount(pos) >= 100) {
+            reason = "fifty moves";
+            return 0;
+        }
+        if (RepetitionCount(pos) >= 3) {
+            reason = "threefold repetition";
+            return 0;
+        }
+        if (InsufficientMaterial(pos)) {
+            reason = "insufficient material";
+            return 0;
+        }
+        EngineProcess* mover = pos.SideToMove == kWhite ? white : black;
+        const int loss = pos.SideToMove == kWhite ? -1 : 1;
+        mover->Send("position startpos moves " + moves);
+        mover->Send("go movetime " + std::to_string(movetime));
+        std::string line;
+        if (!mover->WaitFor("bestmove", line, movetime * 10 + 5000)) {
+            reason = "no answer in time";
+            return loss;
+        }
+        std::vector<std::string> words = SplitCommand(line);
+        std::optional<Move> move = words.size() >= 2 ? ParseUciMove(pos, words[1]) : std::nullopt;
+        if (!move) {
+            reason = "illegal move '" + (words.size() >= 2 ? words[1] : line) + "'";
+            return loss;
+        }
+        pos.GameHistory[pos.Ply + 1] = *move;
+        MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
+        CommitMove(pos);
+        moves += " " + words[1];
+    }
+    reason = "move limit";
+    return 0;
+}
+
+int Usage() {
+    std::fputs(
+        "usage: velmarik-match --a CMD --b CMD [--a-option N=V] [--b-option N=V] [--games N]\n"
+        "                      [--movetime MS] [--max-plies N]\n",
+        stderr);
+    return 2;
+}
+
+}  // namespace
+}  // namespace velmarik
+
+int main(int argc, char** argv) {
+    using namespace velmarik;
+    EngineSpec a;
+    EngineSpec b;
+    int games = 8;
+    int movetime = 200;
+    int maxPlies = 300;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (i + 1 >= argc) return Usage();
+        std::string value = argv[++i];
+        if (arg == "--a")
+            a.Argv = SplitCommand(value);
+        else if (arg == "--b")
+            b.Argv = SplitCommand(value);
+        else if (arg == "--a-option")
+            a.Options.push_back(value);
+        else if (arg == "--b-option")
+            b.Options.push_back(value);
+        else if (arg == "--games")
+            games = std::atoi(value.c_str());
+        else if (arg == "--movetime")
+            movetime = std::atoi(value.c_str());
+        else if (arg == "--max-plies")
+            maxPlies = std::atoi(value.c_str());
+        else
+            return Usage();
+    }
+    if (a.Argv.empty() || b.Argv.empty() || games < 1 || movetime < 1 || maxPlies < 1) return Usage();
+
+    EngineProcess engineA(a.Argv);
+    EngineProcess engineB(b.Argv);
+    if (!StartEngine(engineA, a, a.Name) || !StartEngine(engineB, b, b.Name)) {
+        std::fputs("velmarik-match: an engine did not start or did not answer uci\n", stderr);
+        return 1;
+    }
+    double scoreA = 0;
+    int wins = 0, draws = 0, losses = 0;
+    for (int g = 0; g < games; ++g) {
+        const std::string& opening = kOpenings[static_cast<std::size_t>(g / 2) % kOpenings.size()];
+        const bool aWhite = g % 2 == 0;
+        std::string reason;
+        std::string moves;
+        int result = PlayGame(aWhite ? &engineA : &engineB, aWhite ? &engineB : &engineA, opening, movetime,
+                              maxPlies, reason, moves);
+        int forA = aWhite ? result : -result;
+        if (forA > 0)
+            ++wins, scoreA += 1;
+        else if (forA == 0)
+            ++draws, scoreA += 0.5;
+        else
+            ++losses;
+        const char* text = result > 0 ? "1-0" : result < 0 ? "0-1" : "1/2-1/2";
+        std::printf("game %d: %s (white) - %s (black): %s, %s\n  %s\n", g + 1,
+                    (aWhite ? a.Name : b.Name).c_str(), (aWhite ? b.Name : a.Name).c_str(), text,
+                    reason.c_str(), moves.c_str());
+        std::fflush(stdout);
+    }
+    std::printf("%s against %s: +%d =%d -%d, %.1f of %d\n", a.Name.c_str(), b.Name.c_str(), wins, draws,
+                losses, scoreA, games);
+    engineA.Send("quit");
+    engineB.Send("quit");
+    return 0;
+}

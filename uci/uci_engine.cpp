@@ -1,0 +1,319 @@
+#include "uci/uci_engine.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "rules/fen.h"
+#include "rules/notation.h"
+#include "rules/rules.h"
+
+namespace velmarik::uci {
+
+namespace {
+
+constexpr int kSearchLevel = 30;
+constexpr double kNoLimit = 1000000.0;
+// How often, in moves prepared, the hard deadline is looked at: about every millisecond or two.
+constexpr std::uint64_t kDeadlineInterval = 4096;
+
+std::string Join(const std::vector<std::string_view>& words, std::size_t from, std::size_t to) {
+    std::string text;
+    for (std::size_t i = from; i < to && i < words.size(); ++i) {
+        if (!text.empty()) text += ' ';
+        text += words[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+// The search's seam in UCI mode: input is the GUI's lines, the clock is the real one, the displays
+// become info lines.
+class UciEngine::Hooks : public SearchHooks {
+  public:
+    explicit Hooks(UciEngine& engine) : engine_(engine) {
+        InputWaiting = engine.reader_.PendingFlag();
+        NodeInterval = engine.hasDeadline_ ? kDeadlineInterval : 0;
+    }
+
+    bool PollInput() override {
+        std::string line;
+        bool stop = false;
+        while (engine_.reader_.TryPop(line)) stop = engine_.HandleDuringSearch(line) || stop;
+        if (engine_.reader_.Ended()) {
+            engine_.quit_ = true;
+            stop = true;
+        }
+        NodeInterval = engine_.hasDeadline_ ? kDeadlineInterval : 0;
+        return stop;
+    }
+
+    bool AtNodeInterval(std::uint64_t) override {
+        return engine_.hasDeadline_ && std::chrono::steady_clock::now() >= engine_.hardDeadline_;
+    }
+
+    ClockTime ReadClock() override {
+        std::time_t t = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&t, &local);
+        return ClockTime{static_cast<std::int16_t>(local.tm_hour), static_cast<std::int16_t>(local.tm_min),
+                         static_cast<std::int16_t>(local.tm_sec)};
+    }
+
+    void ShowProgress(int depth, int, int, const Move&) override {
+        // A new iteration has begun: the one before it has ended.
+        if (depth != progressDepth_) {
+            progressDepth_ = depth;
+            if (depth > 1 && engine_.results_.BestLine[0].Piece != 0) engine_.SendInfo(depth - 1);
+        }
+    }
+
+    void ShowLine(const SearchLine&, int) override { engine_.SendInfo(engine_.results_.IterationDepth); }
+
+  private:
+    UciEngine& engine_;
+    int progressDepth_ = 0;
+};
+
+UciEngine::UciEngine(LineReader& reader, Writer writer) : reader_(reader), writer_(std::move(writer)) {
+    NewGame();
+}
+
+void UciEngine::NewGame() {
+    pos_ = Position{};
+    eval_ = EvalTables{};
+    results_ = SearchResults{};
+    SetUpInitialPosition(pos_);
+    ResetHistory(pos_);
+    pos_.GameSide = pos_.SideToMove;
+    pos_.PlyCount = 0;
+}
+
+int UciEngine::Run() {
+    std::string line;
+    while (!quit_) {
+        if (!deferred_.empty()) {
+            line = std::move(deferred_.front());
+            deferred_.pop_front();
+        } else if (!reader_.Pop(line)) {
+            break;
+        }
+        if (!Handle(line)) break;
+    }
+    return 0;
+}
+
+bool UciEngine::Handle(std::string_view line) {
+    std::vector<std::string_view> words = SplitWords(line);
+    if (words.empty()) return true;
+    std::string_view cmd = words[0];
+    if (cmd == "uci") {
+        Send("id name Velmarik 5.01");
+        Send("id author the Velmarik developers");
+        Send("option name Selective type check default false");
+        Send("option name Ponder type check default true");
+        Send("uciok");
+    } else if (cmd == "isready") {
+        Send("readyok");
+    } else if (cmd == "ucinewgame") {
+        NewGame();
+    } else if (cmd == "setoption") {
+        SetOption(words);
+    } else if (cmd == "position") {
+        SetPosition(words);
+    } else if (cmd == "go") {
+        Go(words);
+    } else if (cmd == "stop" || cmd == "ponderhit") {
+        // Nothing runs: a late stop or ponder hit after the search ended by itself.
+    } else if (cmd == "quit") {
+        quit_ = true;
+        return false;
+    } else if (cmd == "d") {
+        // Not UCI: shows the position the engine holds, for testing and for people at a terminal.
+        Send("info string fen " + ToFen(pos_));
+    } else if (cmd == "debug" || cmd == "register") {
+        // Accepted and ignored.
+    } else {
+        Send("info string unknown command '" + std::string(cmd) + "'");
+    }
+    return !quit_;
+}
+
+void UciEngine::SetOption(const std::vector<std::string_view>& words) {
+    // setoption name <id...> [value <x...>]
+    auto nameAt = std::find(words.begin(), words.end(), std::string_view("name"));
+    auto valueAt = std::find(words.begin(), words.end(), std::string_view("value"));
+    if (nameAt == words.end()) {
+        Send("info string setoption needs a name");
+        return;
+    }
+    const auto nameFrom = static_cast<std::size_t>(nameAt - words.begin()) + 1;
+    const auto valueFrom = static_cast<std::size_t>(valueAt - words.begin());
+    std::string name = Join(words, nameFrom, valueFrom);
+    std::string value = valueAt == words.end() ? "" : Join(words, valueFrom + 1, words.size());
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return std::tolower(ch); });
+    if (lower == "selective") {
+        if (value == "true")
+            selective_ = true;
+        else if (value == "false")
+            selective_ = false;
+        else
+            Send("info string option Selective takes true or false");
+    } else if (lower == "ponder") {
+        // The GUI decides when to ponder; nothing to keep.
+    } else {
+        Send("info string unknown option '" + name + "'");
+    }
+}
+
+void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
+    std::size_t i = 1;
+    std::string fen;
+    if (i < words.size() && words[i] == "startpos") {
+        fen = std::string(kStartFen);
+        ++i;
+    } else if (i < words.size() && words[i] == "fen") {
+        ++i;
+        std::size_t start = i;
+        while (i < words.size() && words[i] != "moves") ++i;
+        fen = Join(words, start, i);
+    } else {
+        Send("info string position needs startpos or fen");
+        return;
+    }
+    Position next = pos_;
+    std::string error;
+    if (!SetFromFen(next, fen, error)) {
+        Send("info string bad fen: " + error);
+        return;
+    }
+    if (i < words.size() && words[i] == "moves") {
+        for (++i; i < words.size(); ++i) {
+            std::optional<Move> move = ParseUciMove(next, words[i]);
+            if (!move) {
+                Send("info string illegal move '" + std::string(words[i]) + "'; the moves before it stand");
+                break;
+            }
+            next.GameHistory[next.Ply + 1] = *move;
+            MakeMove(next, next.GameHistory[next.Ply + 1]);
+            CommitMove(next);
+        }
+    }
+    pos_ = next;
+}
+
+void UciEngine::Go(const std::vector<std::string_view>& words) {
+    std::string error;
+    go_ = ParseGo({words.begin() + 1, words.end()}, error);
+    if (!error.empty()) Send("info string " + error);
+
+    const int side = pos_.SideToMove;
+    TimePlan plan = PlanTime(go_, side);
+    inputs_ = SearchInputs{};
+    inputs_.ClockSide = static_cast<std::uint8_t>(side);
+    inputs_.Selective = selective_;
+    inputs_.Multi = false;
+    if (go_.Ponder) {
+        inputs_.Pondering = true;
+        inputs_.Thinking = false;
+    } else {
+        inputs_.Thinking = true;
+        inputs_.MoveAllowance = plan.Timed && go_.Depth < 0 ? plan.AllowanceSeconds : kNoLimit;
+    }
+    searchStart_ = std::chrono::steady_clock::now();
+    hasDeadline_ = plan.Timed && go_.Depth < 0;
+    if (hasDeadline_) hardDeadline_ = searchStart_ + std::chrono::milliseconds(plan.HardLimitMs);
+    stopReceived_ = false;
+    ponderHit_ = false;
+    lastInfo_.clear();
+    searching_ = true;
+
+    pos_.GameSide = static_cast<std::uint8_t>(side);
+    pos_.Ply = 0;
+    Hooks hooks(*this);
+    SearchBestMove(pos_, eval_, results_, inputs_, hooks, go_.Depth > 0 ? go_.Depth : kSearchLevel);
+    pos_.Ply = -1;
+
+    // Infinite and pondering searches answer only when told; a search that ended by itself waits.
+    while ((go_.Infinite || (go_.Ponder && !ponderHit_)) && !stopReceived_ && !quit_) {
+        std::string line;
+        if (!reader_.Pop(line)) {
+            quit_ = true;
+            break;
+        }
+        HandleDuringSearch(line);
+    }
+    searching_ = false;
+
+    if (results_.BestLine[0].Piece != 0) SendInfo(results_.IterationDepth);
+    const Move& best = results_.BestLine[0];
+    if (best.Piece == 0) {
+        Send("bestmove 0000");
+        return;
+    }
+    std::string answer = "bestmove " + MoveToUci(best);
+    if (results_.BestLine[1].Piece != 0) answer += " ponder " + MoveToUci(results_.BestLine[1]);
+    Send(answer);
+}
+
+bool UciEngine::HandleDuringSearch(const std::string& line) {
+    std::vector<std::string_view> words = SplitWords(line);
+    if (words.empty()) return false;
+    std::string_view cmd = words[0];
+    if (cmd == "isready") {
+        Send("readyok");
+        return false;
+    }
+    if (cmd == "stop") {
+        stopReceived_ = true;
+        return true;
+    }
+    if (cmd == "quit") {
+        quit_ = true;
+        return true;
+    }
+    if (cmd == "ponderhit") {
+        if (!inputs_.Pondering) return false;
+        // The GUI's move was the one we pondered on: from now on this is our own timed search, and the
+        // time spent so far was the opponent's.
+        ponderHit_ = true;
+        const auto now = std::chrono::steady_clock::now();
+        const double elapsed = std::chrono::duration<double>(now - searchStart_).count();
+        GoParams timed = go_;
+        timed.Ponder = false;
+        TimePlan plan = PlanTime(timed, inputs_.ClockSide);
+        inputs_.Pondering = false;
+        inputs_.Thinking = true;
+        inputs_.MoveAllowance = plan.Timed ? elapsed + plan.AllowanceSeconds : kNoLimit;
+        hasDeadline_ = plan.Timed;
+        if (hasDeadline_) hardDeadline_ = now + std::chrono::milliseconds(plan.HardLimitMs);
+        return false;
+    }
+    if (cmd == "uci" || cmd == "debug") return false;
+    // position, go, setoption, ucinewgame: they belong after this search.
+    deferred_.push_back(line);
+    return false;
+}
+
+void UciEngine::SendInfo(int depth) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - searchStart_).count();
+    const std::uint64_t nodes = results_.NodeCount;
+    const std::uint64_t nps = ms > 0 ? nodes * 1000 / static_cast<std::uint64_t>(ms) : nodes * 1000;
+    std::string text = "info depth " + std::to_string(depth) + " score " + FormatScore(results_.BestScore) +
+                       " nodes " + std::to_string(nodes) + " nps " + std::to_string(nps) + " time " +
+                       std::to_string(ms) + " pv";
+    for (const Move& m : results_.BestLine) {
+        if (m.Piece == 0) break;
+        text += " " + MoveToUci(m);
+    }
+    // The line may be reported twice for one change (new best move, then the iteration's end).
+    const std::string key = std::to_string(depth) + " " + std::to_string(nodes) + text.substr(text.find(" pv"));
+    if (key == lastInfo_) return;
+    lastInfo_ = key;
+    Send(text);
+}
+
+}  // namespace velmarik::uci

@@ -1,0 +1,66 @@
+// The UCI engine: one Position, evaluation and search, driven by the lines of a GUI. Lines arrive through
+// a LineReader (also while the search runs) and answers leave through a line writer, flushed per line.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "eval/eval.h"
+#include "rules/position.h"
+#include "search/search.h"
+#include "uci/line_reader.h"
+#include "uci/uci_protocol.h"
+
+namespace velmarik::uci {
+
+class UciEngine {
+  public:
+    using Writer = std::function<void(const std::string&)>;
+
+    UciEngine(LineReader& reader, Writer writer);
+
+    // Runs until "quit" or the end of input; returns the exit code.
+    int Run();
+
+    // One command line, outside a search. False after "quit".
+    bool Handle(std::string_view line);
+
+  private:
+    class Hooks;
+    friend class Hooks;
+
+    void NewGame();
+    void SetPosition(const std::vector<std::string_view>& words);
+    void SetOption(const std::vector<std::string_view>& words);
+    void Go(const std::vector<std::string_view>& words);
+    // A line that arrives while the search runs; true when the search must end now.
+    bool HandleDuringSearch(const std::string& line);
+    void SendInfo(int depth);
+    void Send(const std::string& line) { writer_(line); }
+
+    LineReader& reader_;
+    Writer writer_;
+
+    Position pos_{};
+    EvalTables eval_{};
+    SearchResults results_{};
+    SearchInputs inputs_{};
+    bool selective_ = false;
+
+    // The search under way.
+    bool searching_ = false;
+    bool stopReceived_ = false;
+    bool ponderHit_ = false;
+    bool quit_ = false;
+    GoParams go_{};
+    std::chrono::steady_clock::time_point searchStart_{};
+    std::chrono::steady_clock::time_point hardDeadline_{};
+    bool hasDeadline_ = false;
+    std::string lastInfo_;
+    std::deque<std::string> deferred_;  // commands that wait for the search to end
+};
+
+}  // namespace velmarik::uci
