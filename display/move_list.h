@@ -1,0 +1,20 @@
+// The move list in the right panel (numbered move pairs, newest on row 15, scrolling up) and the
+// printed game, one line per move while PrinterOn is set.
+#pragma once
+
+#include <string_view>
+
+#include "display/display_state.h"
+#include "platform/platform.h"
+#include "rules/position.h"
+
+namespace velmarik {
+
+inline constexpr std::string_view kPrinterFailedMessage = "Drucker nicht bereit";
+
+// Lists the move played after `ply` plies of the game and prints it when PrinterOn is set. A printer
+// that cannot be written switches PrinterOn off and says so in the message line; then false, so that a
+// caller that rewrites the message line afterwards can show kPrinterFailedMessage again.
+bool ListAndPrintMove(Platform& p, DisplayState& d, int ply, const Move& move);
+
+}  // namespace velmarik

@@ -1,0 +1,211 @@
+#include "input/entry.h"
+
+#include "display/board.h"
+#include "display/console.h"
+#include "display/layout.h"
+#include "input/events.h"
+
+namespace velmarik {
+
+const std::array<CommandWord, 30> CommandWords{{
+    {"MZMove", 0, 1},   {"AutoPlay", 0, 2},   {"Move", 0, 3},     {"Zeit", 0, 4},        {"-", 0, 5},
+    {"+", 0, 6},        {"Brettdrehe", 0, 7}, {"Edit", 0, 8},     {"NewGame", 0, 9},     {"Spiel", 0, 10},
+    {"Info", 0, 11},    {"Ton", 0, 12},       {"Value", 0, 13},   {"SEL", 0, 14},        {"Data", 0, 15},
+    {"An", 0, 16},      {"BD", 0, 17},        {"ZU", 0, 18},      {"DR", 0, 19},         {"Quit", 0, 20},
+    {"Normal", 1, 27},  {"Turnier", 1, 28},   {"Analyse", 1, 29}, {"Quit", 1, 30},       {"White", 2, 21},
+    {"Schwarz", 2, 22}, {"Clear", 2, 23},     {"Laden", 2, 24},   {"Abspeicher", 2, 25}, {"Quit", 2, 26},
+}};
+
+const std::array<AltKeyLetter, 13> AltKeyLetters{{
+    {16, 'Q'},
+    {18, 'E'},
+    {20, 'T'},
+    {21, 'Z'},
+    {23, 'I'},
+    {27, '+'},
+    {30, 'A'},
+    {31, 'S'},
+    {47, 'V'},
+    {48, 'B'},
+    {49, 'N'},
+    {50, 'M'},
+    {53, '-'},
+}};
+
+namespace {
+
+constexpr int kMaxEntry = 10;
+constexpr int kEchoOffset = 7;  // the echo of the first character stands 8 columns into the prompt field
+
+char UpperCase(int c) {
+    return static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+}
+
+char AltLetter(int scanCode) {
+    for (const AltKeyLetter& a : AltKeyLetters)
+        if (a.ScanCode == scanCode) return a.Letter;
+    return 0;
+}
+
+bool OnBoardArea(const InputEvent& e) {
+    return e.Column >= 2 && e.Column <= 41 && e.Row >= 3 && e.Row <= 18;
+}
+
+void Unmark(Platform& p, const DisplayState& d, InputState& in) {
+    if (in.MarkedSquare == kNoSquare) return;
+    HighlightSquare(p, d, in.MarkedSquare);
+    in.MarkedSquare = kNoSquare;
+}
+
+// Two clicks make a move: the first marks its square, the second completes the text; the same square
+// twice starts over.
+bool TakeClick(Platform& p, const DisplayState& d, InputState& in, const InputEvent& e, std::string& text) {
+    const int f = (e.Column - 2) / 5, t = (e.Row - 3) / 2;
+    if (text.size() == 2) Unmark(p, d, in);
+    int index = 0;
+    char letters[2];
+    if (!d.BoardFlipped) {
+        index = (7 - t) * 8 + f;
+        letters[0] = static_cast<char>('A' + f);
+        letters[1] = static_cast<char>('1' + 7 - t);
+    } else {
+        index = t * 8 + 7 - f;
+        letters[0] = static_cast<char>('A' + 7 - f);
+        letters[1] = static_cast<char>('1' + t);
+    }
+    if (text.empty()) {
+        Unmark(p, d, in);  // a mark left over when Backspace emptied the text
+        text.assign(letters, 2);
+        HighlightSquare(p, d, index);
+        in.MarkedSquare = index;
+        return false;
+    }
+    if (text.size() != 2) return false;
+    text.append(letters, 2);
+    if (text[0] == text[2] && text[1] == text[3]) {
+        text.clear();
+        return false;
+    }
+    return true;
+}
+
+void EraseLastEcho(Platform& p, const std::string& text) {
+    GoToField(p, PromptField, kEchoOffset + static_cast<int>(text.size()));
+    WriteChar(p, ' ');
+    GoToField(p, PromptField, kEchoOffset + static_cast<int>(text.size()));
+}
+
+int MatchGroup(InputState& in, int mode) {
+    in.CommandCode = 0;
+    for (const CommandWord& w : CommandWords) {
+        if (w.MenuMode == mode && MatchesWord(in.InputLine, w.Word)) {
+            in.CommandCode = w.Code;
+            break;
+        }
+    }
+    return in.CommandCode;
+}
+
+}  // namespace
+
+EntryResult ReadEntry(Platform& p, const DisplayState& d, InputState& in, std::string& text) {
+    text.clear();
+    in.MarkedSquare = kNoSquare;
+    bool finished = false;
+    while (!finished) {
+        InputEvent e;
+        GetEvent(p, in, e);
+        if (e.Kind == kClickEvent) {
+            if (OnBoardArea(e)) finished = TakeClick(p, d, in, e, text);
+            continue;
+        }
+        if (e.Kind != kKeyEvent) continue;
+        if (e.CharCode == 0) {
+            if (char letter = AltLetter(e.ScanCode); letter != 0) {
+                if (static_cast<int>(text.size()) < kMaxEntry) text += letter;
+                finished = true;
+            } else if (!text.empty()) {
+                finished = true;  // a cursor or function key ends what was typed
+            } else if (e.ScanCode == 0) {
+                Unmark(p, d, in);
+                return EntryResult::kStopProgram;  // Ctrl+Break
+            }
+            continue;
+        }
+        const char c = UpperCase(e.CharCode);
+        const int code = static_cast<unsigned char>(c);
+        if (code == 3) {
+            Unmark(p, d, in);
+            return EntryResult::kStopProgram;  // Ctrl+C
+        }
+        if (code == 8) {
+            if (!text.empty()) {
+                EraseLastEcho(p, text);
+                text.pop_back();
+            }
+            continue;
+        }
+        if (code == 13) {
+            finished = true;  // Enter ends the entry and is not part of it
+            continue;
+        }
+        if (code < 32 || code > 127) continue;  // Esc and the other control keys
+        if (static_cast<int>(text.size()) >= kMaxEntry || (in.MenuMode == 1 && !(c >= 'A' && c <= 'Z')))
+            continue;
+        text += c;
+        GoToField(p, PromptField, kEchoOffset + static_cast<int>(text.size()));
+        WriteChar(p, static_cast<std::uint8_t>(c));
+        finished = text.size() == 4;
+    }
+    Unmark(p, d, in);
+    return EntryResult::kEntered;
+}
+
+EntryResult ReadInput(Platform& p, const DisplayState& d, InputState& in) {
+    ClearInputArea(p, d);
+    EntryResult result = ReadEntry(p, d, in, in.InputLine);
+    ClearInputArea(p, d);
+    return result;
+}
+
+EntryResult PollInput(Platform& p, const DisplayState& d, InputState& in) {
+    in.InputLine.clear();
+    in.MenuMode = 0;
+    if (KeyWaiting(p) || AnyButtonDown(p)) return ReadInput(p, d, in);
+    return EntryResult::kEntered;
+}
+
+EntryResult Prompt(Platform& p, DisplayState& d, InputState& in, std::string_view text, int mode) {
+    in.MenuMode = mode;
+    ShowPrompt(p, d, text);
+    EntryResult result = ReadInput(p, d, in);
+    if (result == EntryResult::kStopProgram) return result;
+    if (mode == 0) MatchMainCommand(in);
+    if (mode == 1) MatchTimeCommand(in);
+    if (mode == 2) MatchEditCommand(in);
+    return result;
+}
+
+bool MatchesWord(std::string_view line, std::string_view word) {
+    if (line.empty() || line.size() > word.size()) return false;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (UpperCase(line[i]) != UpperCase(word[i])) return false;
+    return true;
+}
+
+int MatchMainCommand(InputState& in) {
+    return MatchGroup(in, 0);
+}
+int MatchTimeCommand(InputState& in) {
+    return MatchGroup(in, 1);
+}
+int MatchEditCommand(InputState& in) {
+    return MatchGroup(in, 2);
+}
+
+int SquareFromText(char fileLetter, char rankDigit) {
+    if (fileLetter < 'A' || fileLetter > 'H' || rankDigit < '1' || rankDigit > '8') return -1;
+    return (rankDigit - '1') * 16 + (fileLetter - 'A');
+}
+
+}  // namespace velmarik

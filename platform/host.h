@@ -1,0 +1,32 @@
+// What a host (a real screen and keyboard, or the scripted one for tests) provides to the platform.
+//
+// The platform never asks the operating system itself. It calls Pump now and then while the program
+// polls (at most every kPollsPerService empty polls; a host that reads the system should do so at most
+// every millisecond or so), and Idle when the program waits for input and nothing is queued: Idle may
+// block for at most maxMs, must push whatever arrived (PushKey, PushMouseState) and should repaint the
+// screen from the cells at a bounded rate. Keys are PC scan code and character pairs (platform/keys.h),
+// mouse positions are driver units of 8 per text cell.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace velmarik {
+
+class Host {
+  public:
+    virtual ~Host() = default;
+
+    // Moves waiting input into the platform's queues; must not block.
+    virtual void Pump(Platform& p) = 0;
+    // Nothing is waiting: block for at most maxMs until input arrives, then push it.
+    virtual void Idle(Platform& p, int maxMs) = 0;
+    // The cells, the font or the pointer have changed and may be shown.
+    virtual void Present(const Platform& p) { (void)p; }
+    // The speaker.
+    virtual void Tone(Platform& p, int hertz) { (void)p, (void)hertz; }
+    virtual void Silence(Platform& p) { (void)p; }
+    // Wait(ms) of the program; a real host sleeps, a scripted one advances its clock.
+    virtual void Sleep(Platform& p, int milliseconds);
+};
+
+}  // namespace velmarik
