@@ -203,29 +203,25 @@ std::int16_t MoveGain(EvalTables& ev, const Position& pos, const Move& move, int
         g -= 16;
 
     if (pawnMove && !ev.Endgame) {
-        const bool nearG1 = KingNearG1(pos);
-        const bool nearG8 = KingNearG8(pos);
-        const bool nearB1 = KingNearB1(pos);
-        const bool nearB8 = KingNearB8(pos);
-
-        // Pawn moves in front of a castled king.
-        if (nearG1 && Listed(NearG1, move)) g -= 64;
-        if (nearG8 && Listed(NearG8, move)) g -= 64;
-        if (nearB1 && Listed(NearB1, move)) g -= 64;
-        if (nearB8 && Listed(NearB8, move)) g -= 64;
+        // Pawn moves in front of a castled king. The list is tested first: it rarely matches, and the
+        // king tests read the board.
+        if (Listed(NearG1, move) && KingNearG1(pos)) g -= 64;
+        if (Listed(NearG8, move) && KingNearG8(pos)) g -= 64;
+        if (Listed(NearB1, move) && KingNearB1(pos)) g -= 64;
+        if (Listed(NearB8, move) && KingNearB8(pos)) g -= 64;
 
         // Wing and centre pawn advances before castling.
         if (ev.QueenMiddlegame) {
             const int file = to & 7;
             const int rank = to >> 4;
             const bool wing = file < 2 || file > 5;
-            if (!nearG1 && !nearB1 && from < to) {
-                if (rank == 3 && wing) g -= 32;
-                if (rank == 4 && !wing) g -= 16;
+            if (from < to && (rank == 3 || rank == 4)) {
+                const int penalty = rank == 3 ? (wing ? 32 : 0) : (wing ? 0 : 16);
+                if (penalty != 0 && !KingNearG1(pos) && !KingNearB1(pos)) g -= penalty;
             }
-            if (!nearG8 && !nearB8 && from > to) {
-                if (rank == 4 && wing) g -= 32;
-                if (rank == 3 && !wing) g -= 16;
+            if (from > to && (rank == 3 || rank == 4)) {
+                const int penalty = rank == 4 ? (wing ? 32 : 0) : (wing ? 0 : 16);
+                if (penalty != 0 && !KingNearG8(pos) && !KingNearB8(pos)) g -= penalty;
             }
         }
     }
