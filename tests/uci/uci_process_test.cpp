@@ -168,6 +168,25 @@ TEST_F(UciSession, BadInputIsNamedAndLeavesTheGoodPartStanding) {
     EXPECT_EQ(Ask("isready", "readyok"), "readyok");
 }
 
+TEST_F(UciSession, UciNewGameMakesASearchIndependentOfTheGamesBefore) {
+    auto lastInfo = [this](const std::string& position) {
+        engine_.Send(position);
+        engine_.Send("go depth 5");
+        std::string line;
+        std::string info;
+        while (engine_.ReadLine(line, kTimeoutMs) && line.rfind("bestmove", 0) != 0) {
+            if (line.rfind("info depth", 0) == 0) info = line.substr(0, line.find(" nps"));
+        }
+        return info + " / " + line;
+    };
+    const std::string kr = "position fen 8/8/8/4k3/8/8/8/R3K3 w Q - 0 1";
+    const std::string first = lastInfo(kr);
+    lastInfo("position startpos moves e2e4 c7c5 g1f3");
+    lastInfo("position fen r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
+    engine_.Send("ucinewgame");
+    EXPECT_EQ(lastInfo(kr), first);
+}
+
 TEST_F(UciSession, AShortGameHasOnlyLegalAnswers) {
     std::string moves;
     Position pos;
