@@ -73,9 +73,9 @@ void ShowLine(Platform& p, const DisplayState& d, std::span<const Move> line, in
     ClearInputArea(p, d);
 }
 
-void ShowProgress(Platform& p, const DisplayState& d, int ply, int depth, int current, int total,
+void ShowProgress(Platform& p, const DisplayState& d, int depth, int current, int total,
                   const Move& rootMove) {
-    if (ply != 0 || depth < 2 || d.InfoOff) return;
+    if (depth < 2 || d.InfoOff) return;
     GoToField(p, ProgressField, 2);
     WriteInteger(p, depth, 2);
     WriteText(p, ".");

@@ -25,8 +25,9 @@ void ShowClock(Platform& p, const DisplayState& d, int side, double seconds);
 void ShowBookMark(Platform& p, const DisplayState& d);
 // The line ends at its first NullMove; at most 18 moves are shown. The score is in 256ths of a pawn.
 void ShowLine(Platform& p, const DisplayState& d, std::span<const Move> line, int score);
-// Shows something only at ply 0, from depth 2 on; rootMove is the move being searched at the root.
-void ShowProgress(Platform& p, const DisplayState& d, int ply, int depth, int current, int total,
+// The search calls it at ply 0 only; it shows something from depth 2 on. rootMove is the move being
+// searched at the root (the history slot of ply 0).
+void ShowProgress(Platform& p, const DisplayState& d, int depth, int current, int total,
                   const Move& rootMove);
 // Neither parks the cursor; the caller does.
 void ShowSearchTime(Platform& p, const DisplayState& d, double seconds);

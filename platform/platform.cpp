@@ -19,6 +19,12 @@ bool AnyKeyQueued(const Platform& p) {
     return p.Keys.Count > 0;
 }
 
+void RefreshInputWaiting(Platform& p) {
+    bool waiting =
+        p.Keys.Count > 0 || p.Keys.ScanHeld || (p.Mouse.Installed && (p.Mouse.State.Buttons & 7) != 0);
+    p.InputWaiting.store(waiting, std::memory_order_relaxed);
+}
+
 KeyPress FrontKey(const Platform& p) {
     return p.Keys.Queue[static_cast<std::size_t>(p.Keys.Head)];
 }
@@ -27,6 +33,7 @@ KeyPress PopKey(Platform& p) {
     KeyPress key = FrontKey(p);
     p.Keys.Head = (p.Keys.Head + 1) % kKeyQueueSize;
     --p.Keys.Count;
+    RefreshInputWaiting(p);
     return key;
 }
 
@@ -57,6 +64,7 @@ bool PushKey(Platform& p, std::uint8_t scanCode, std::uint8_t charCode) {
     p.Keys.Queue[static_cast<std::size_t>((p.Keys.Head + p.Keys.Count) % kKeyQueueSize)] = {scanCode,
                                                                                             charCode};
     ++p.Keys.Count;
+    RefreshInputWaiting(p);
     return true;
 }
 
@@ -77,6 +85,7 @@ void ServiceHost(Platform& p) {
         m.State = m.Pending[static_cast<std::size_t>(m.PendingHead)];
         m.PendingHead = (m.PendingHead + 1) % kMouseQueueSize;
         --m.PendingCount;
+        RefreshInputWaiting(p);
     }
 }
 
@@ -101,6 +110,7 @@ bool KeyWaiting(Platform& p) {
 std::uint8_t ReadChar(Platform& p) {
     if (p.Keys.ScanHeld) {
         p.Keys.ScanHeld = false;
+        RefreshInputWaiting(p);
         return p.Keys.HeldScan;
     }
     WaitForKey(p);
@@ -108,6 +118,7 @@ std::uint8_t ReadChar(Platform& p) {
     if (key.CharCode == 0) {
         p.Keys.ScanHeld = true;
         p.Keys.HeldScan = key.ScanCode;
+        RefreshInputWaiting(p);
     }
     return key.CharCode;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -112,6 +113,10 @@ struct PrinterPort {
 };
 
 struct Platform {
+    // A key waits (queued, or a scan code that ReadChar holds back) or a mouse button is down: what an
+    // input poll asks, kept up to date by every change of the queues, so that a search can read it after
+    // every move without a call. Atomic only so that a reader on another thread stays well defined.
+    std::atomic<bool> InputWaiting{false};
     TextScreen Screen;
     VideoAdapter Video;
     Keyboard Keys;

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     const Move line[] = {M(117, 98, kBishop), M(4, 6, kKing, 0, 1),    M(118, 85, kKnight),
                          M(19, 35, kPawn),    M(98, 98 - 17, kBishop), Move{}};
     ShowLine(p, d, line, 38);
-    ShowProgress(p, d, 0, 5, 3, 27, M(117, 98, kBishop));
+    ShowProgress(p, d, 5, 3, 27, M(117, 98, kBishop));
     ShowSearchTime(p, d, 65);
     ShowSecondTime(p, d, 12);
     ShowNodes(p, 123456, 2.5);
