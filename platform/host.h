@@ -1,11 +1,12 @@
 // What a host (a real screen and keyboard, or the scripted one for tests) provides to the platform.
 //
-// The platform never asks the operating system itself. It calls Pump now and then while the program
-// polls (at most every kPollsPerService empty polls; a host that reads the system should do so at most
-// every millisecond or so), and Idle when the program waits for input and nothing is queued: Idle may
-// block for at most maxMs, must push whatever arrived (PushKey, PushMouseState) and should repaint the
-// screen from the cells at a bounded rate. Keys are PC scan code and character pairs (platform/keys.h),
-// mouse positions are driver units of 8 per text cell.
+// The platform never reads input from the system itself. It calls Pump (and then Present) now and then
+// while the program polls: every kPollsPerService empty polls of the keyboard, and whenever a search that
+// reads Platform::InputWaiting services the host; a host that reads the system should do so at most
+// every millisecond or so. It calls Idle when the program waits for input and nothing is queued: Idle
+// may block for at most maxMs and must push whatever arrived (PushKey, PushMouseState); Pump and
+// Present follow. Present should repaint from the cells at a bounded rate. Keys are PC scan code and
+// character pairs (platform/keys.h), mouse positions driver units of 8 per text cell.
 #pragma once
 
 #include "platform/platform.h"

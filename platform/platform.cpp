@@ -79,7 +79,10 @@ bool PushMouseState(Platform& p, int x, int y, int buttons) {
 }
 
 void ServiceHost(Platform& p) {
-    if (p.Attached != nullptr) p.Attached->Pump(p);
+    if (p.Attached != nullptr) {
+        p.Attached->Pump(p);
+        p.Attached->Present(p);
+    }
     MouseDriver& m = p.Mouse;
     if (m.PendingCount > 0) {
         m.State = m.Pending[static_cast<std::size_t>(m.PendingHead)];
@@ -90,10 +93,7 @@ void ServiceHost(Platform& p) {
 }
 
 void WaitForInput(Platform& p) {
-    if (p.Attached != nullptr) {
-        p.Attached->Present(p);
-        p.Attached->Idle(p, kIdleMs);
-    }
+    if (p.Attached != nullptr) p.Attached->Idle(p, kIdleMs);
     ServiceHost(p);
 }
 

@@ -133,7 +133,8 @@ void AttachHost(Platform& p, Host* host);
 bool PushKey(Platform& p, std::uint8_t scanCode, std::uint8_t charCode);
 // Reports a new mouse position (driver units) and button state.
 bool PushMouseState(Platform& p, int x, int y, int buttons);
-// Lets the host refill the queues without blocking, then moves the mouse one reported change on.
+// Lets the host refill the queues without blocking and show the cells, then moves the mouse one reported
+// change on. A search that only reads InputWaiting calls this now and then.
 void ServiceHost(Platform& p);
 // Nothing is waiting: blocks in the host for at most about 20 ms, then services it. Never spins.
 void WaitForInput(Platform& p);
