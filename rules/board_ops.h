@@ -18,10 +18,11 @@ inline PieceListEntry& Entry(Position& pos, int colour, int index) {
     return pos.PieceList[static_cast<std::size_t>(colour)][static_cast<std::size_t>(index)];
 }
 
-// The walk goes from the target toward the piece, so that a king, a knight or a neighbour lands at once.
+// For kinds 1..6. The walk goes from the target toward the piece, so that a king, a knight or a neighbour
+// lands at once.
 inline bool Reaches(const Position& pos, int kind, int pieceSquare, int target) {
     const AttackEntry& e = AttackTable[pieceSquare - target];
-    if ((KindBit[static_cast<std::size_t>(kind)] & e.Kinds) == 0) return false;
+    if (((1u << (kind - 1)) & e.Kinds) == 0) return false;  // KindBit of kinds 1..6
     int x = target;
     for (;;) {
         x += e.Step;
@@ -41,6 +42,10 @@ inline bool AttackedBy(const Position& pos, int colour, int square) {
         if (entry.Kind != 0 && Reaches(pos, entry.Kind, entry.Square, square)) return true;
     }
     return false;
+}
+
+inline int Square64(int square) {
+    return (square >> 4) * 8 + (square & 7);
 }
 
 inline int KingSquare(const Position& pos, int colour) {
@@ -125,11 +130,60 @@ inline void TakeBack(Position& pos, const Move& m) {
     }
 }
 
+// Whether `colour` covers `square` on the board as it would be after an ordinary move (Special 0) from
+// `from` to `to`: `from` empty, `to` held by the mover, a victim on `to` gone. Answers exactly what making
+// the move and calling AttackedBy would, without touching the position.
+inline bool AttackedAfter(const Position& pos, int colour, int square, int from, int to) {
+    const int p = square - PawnStep[static_cast<std::size_t>(colour)] - 1;
+    if (OnBoard(p) && p != to && Cell(pos, p).Kind == kPawn && Cell(pos, p).Colour == colour) return true;
+    if (OnBoard(p + 2) && p + 2 != to && Cell(pos, p + 2).Kind == kPawn &&
+        Cell(pos, p + 2).Colour == colour) {
+        return true;
+    }
+    const auto& list = pos.PieceList[static_cast<std::size_t>(colour)];
+    for (int i = pos.LastOfficer[static_cast<std::size_t>(colour)]; i >= 0; --i) {
+        const PieceListEntry& entry = list[static_cast<std::size_t>(i)];
+        const int kind = entry.Kind;
+        const int at = entry.Square;
+        if (kind == 0 || at == to) continue;
+        const AttackEntry& e = AttackTable[at - square];
+        if (((1u << (kind - 1)) & e.Kinds) == 0) continue;
+        for (int x = square + e.Step;; x += e.Step) {
+            if (x == at) return true;
+            if (x == to || (x != from && Cell(pos, x).Kind != 0)) break;
+        }
+    }
+    return false;
+}
+
+// Ordinary moves are answered on the board as it would be after the move; castling, en passant and
+// promotion, which move or change a second piece, are made and taken back.
 inline bool LeavesInCheck(Position& pos, const Move& m) {
+    if (m.Special == 0) {
+        const int king = m.Piece == kKing ? m.To : KingSquare(pos, pos.SideToMove);
+        return AttackedAfter(pos, pos.Opponent, king, m.From, m.To);
+    }
     Make(pos, m);
     const bool attacked = AttackedBy(pos, pos.Opponent, KingSquare(pos, pos.SideToMove));
     TakeBack(pos, m);
     return attacked;
+}
+
+// The same answer with the node's check state known. When the king is not in check, an ordinary move of
+// another piece can expose it only along the line from the king through `From`, the one square it empties,
+// and only when that piece is pinned; a pinned piece stays safe on the line or by taking the pinner.
+inline bool LeavesInCheck(Position& pos, const Move& m, const CheckContext& context) {
+    if (m.Special != 0 || m.Piece == kKing || context.InCheck) return LeavesInCheck(pos, m);
+    if (((context.Pinned >> Square64(m.From)) & 1) == 0) return false;
+    const int king = context.KingSquare;
+    const int step = AttackTable[m.From - king].Step;
+    int x = king + step;
+    while (OnBoard(x) && (x == m.From || (x != m.To && Cell(pos, x).Kind == 0))) x += step;
+    if (!OnBoard(x) || x == m.To) return false;
+    const BoardCell& cell = Cell(pos, x);
+    if (cell.Colour != pos.Opponent) return false;
+    const bool straight = step == 1 || step == -1 || step == 16 || step == -16;
+    return cell.Kind == kQueen || cell.Kind == (straight ? kRook : kBishop);
 }
 
 }  // namespace velmarik::ops

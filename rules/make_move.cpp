@@ -18,6 +18,30 @@ bool LeavesKingInCheck(Position& pos, const Move& move) {
     return ops::LeavesInCheck(pos, move);
 }
 
+CheckContext MakeCheckContext(const Position& pos) {
+    const int king = ops::KingSquare(pos, pos.SideToMove);
+    CheckContext context{static_cast<std::uint8_t>(king), ops::AttackedBy(pos, pos.Opponent, king), 0};
+    const auto& list = pos.PieceList[pos.Opponent];
+    for (int i = pos.LastOfficer[pos.Opponent]; i >= 0; --i) {
+        const PieceListEntry& entry = list[static_cast<std::size_t>(i)];
+        if (entry.Kind < kQueen || entry.Kind > kBishop) continue;
+        const AttackEntry& line = AttackTable[entry.Square - king];
+        if ((KindBit[entry.Kind] & line.Kinds) == 0) continue;
+        int x = king + line.Step;
+        while (x != entry.Square && ops::Cell(pos, x).Kind == 0) x += line.Step;
+        if (x == entry.Square || ops::Cell(pos, x).Colour != pos.SideToMove) continue;
+        const int shield = x;
+        x += line.Step;
+        while (x != entry.Square && ops::Cell(pos, x).Kind == 0) x += line.Step;
+        if (x == entry.Square) context.Pinned |= std::uint64_t{1} << ops::Square64(shield);
+    }
+    return context;
+}
+
+bool LeavesKingInCheck(Position& pos, const Move& move, const CheckContext& context) {
+    return ops::LeavesInCheck(pos, move, context);
+}
+
 void MakeMove(Position& pos, const Move& move) {
     ++pos.Ply;
     ++pos.PlyCount;

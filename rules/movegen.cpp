@@ -1,4 +1,8 @@
 // The pseudo-legal move generator of the game level, the test for remembered moves and the castling rights.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "rules/board_ops.h"
 #include "rules/rules.h"
 
@@ -10,77 +14,77 @@ inline int Side(const Position& pos) {
     return pos.SideToMove;
 }
 
-// Appends to the list; a position from the editor with more than 200 pseudo-legal moves loses the rest
-// rather than writing past the list.
-struct MoveWriter {
-    Position& pos;
-    Move current;
-    int count = 0;
-
-    void Add() {
-        if (count < kMaxMoves) pos.MoveList[static_cast<std::size_t>(++count)] = current;
-    }
-    void AddPromotions() {
-        current.Special = 1;
-        for (std::uint8_t kind = kQueen; kind <= kKnight; ++kind) {
-            current.Piece = kind;
-            Add();
-        }
-        current.Special = 0;
-    }
-};
-
 inline bool IsBackRank(int square) {
     return square < 8 || square >= 112;
 }
 
-void GenerateCapturesOf(MoveWriter& w, int target) {
-    const Position& pos = w.pos;
-    const int side = Side(pos);
-    w.current.To = static_cast<std::uint8_t>(target);
-    w.current.Special = 0;
-    w.current.Captured = static_cast<std::uint8_t>(ops::Cell(pos, target).Kind);
-    w.current.Piece = kPawn;
-    const int b = target - PawnStep[static_cast<std::size_t>(side)];
-    for (const int f : {b - 1, b + 1}) {
-        if (!OnBoard(f)) continue;
-        const BoardCell& cell = ops::Cell(pos, f);
-        if (cell.Kind != kPawn || cell.Colour != side) continue;
-        w.current.From = static_cast<std::uint8_t>(f);
-        if (IsBackRank(target)) {
-            w.AddPromotions();
-        } else {
-            w.Add();
-        }
-    }
-    const auto& list = pos.PieceList[static_cast<std::size_t>(side)];
-    for (int i = pos.LastOfficer[static_cast<std::size_t>(side)]; i >= 0; --i) {
-        const PieceListEntry& entry = list[static_cast<std::size_t>(i)];
-        if (entry.Kind < kKing || entry.Kind > kKnight) continue;
-        if (!ops::Reaches(pos, entry.Kind, entry.Square, target)) continue;
-        w.current.From = entry.Square;
-        w.current.Piece = entry.Kind;
-        w.Add();
-    }
+// Scratch lists on the stack hold moves packed five bytes apart in the Move's field order, each written with
+// one eight-byte store through a pointer kept in a register (hence the slack of eight bytes). They are sized
+// for the most moves any position can give, so writing needs no test; only the first kMaxMoves reach the
+// MoveList, so a position from the editor with more pseudo-legal moves loses the rest instead of writing
+// past the list.
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(Move) == 5);
+
+constexpr int kMaxQuietMoves = 16 * 27;          // no piece has more than a queen's 27 steps
+constexpr int kMaxCaptures = 15 * (2 * 4 + 16);  // per victim two promoting pawns and 16 pieces
+constexpr int kMaxListed = kMaxCaptures + 2 + kMaxQuietMoves + 2;
+
+constexpr std::uint64_t Pack(int to, int from, int special, int piece, int captured) {
+    return static_cast<std::uint64_t>(to) | static_cast<std::uint64_t>(from) << 8 |
+           static_cast<std::uint64_t>(special) << 16 | static_cast<std::uint64_t>(piece) << 24 |
+           static_cast<std::uint64_t>(captured) << 32;
 }
 
-void GeneratePieceMoves(MoveWriter& w) {
-    const Position& pos = w.pos;
-    const int from = w.current.From;
-    const int kind = ops::Cell(pos, from).Kind;
-    w.current.Special = 0;
-    w.current.Piece = static_cast<std::uint8_t>(kind);
-    w.current.Captured = 0;
-    auto emptyTarget = [&pos](int t) { return OnBoard(t) && ops::Cell(pos, t).Kind == 0; };
+inline std::uint8_t* Put(std::uint8_t* out, std::uint64_t packed) {
+    std::memcpy(out, &packed, sizeof(packed));
+    return out + sizeof(Move);
+}
+
+// Queen, rook, bishop, knight; `packed` carries To, From and Captured.
+inline std::uint8_t* PutPromotions(std::uint8_t* out, std::uint64_t packed) {
+    for (int kind = kQueen; kind <= kKnight; ++kind) out = Put(out, packed | Pack(0, 0, 1, kind, 0));
+    return out;
+}
+
+// Who captures what, collected while the non-capturing moves are walked, so that the captures can be
+// listed grouped by victim without a second walk.
+struct CaptureMap {
+    std::array<std::uint16_t, 16> Pieces{};  // per victim: bits of the list indices of our capturing pieces
+    std::array<std::uint8_t, 16> Pawns{};    // per victim: 1 a pawn on the lower file, 2 on the higher
+    unsigned Victims = 0;                    // bits of the victims' list indices
+};
+
+// The non-capturing moves of the piece on `from` in the order of its steps; its captures of enemy pieces
+// other than the king go into the map.
+inline std::uint8_t* WalkPiece(const BoardCell* board, int side, int from, int kind, int index,
+                               std::uint8_t* out, CaptureMap& captures) {
+    const int opponent = side ^ 1;
+    const auto victimAt = [board, opponent](int t) {
+        const BoardCell& cell = board[t];
+        const bool victim =
+            cell.Kind != 0 && cell.Kind != kKing && cell.Colour == opponent && cell.ListIndex < 16;
+        return victim ? static_cast<int>(cell.ListIndex) : -1;
+    };
+    const auto noteCapture = [&](int t) {
+        const int victim = victimAt(t);
+        if (victim < 0) return;
+        captures.Pieces[static_cast<std::size_t>(victim)] |= static_cast<std::uint16_t>(1u << index);
+        captures.Victims |= 1u << victim;
+    };
+    const std::uint64_t base = Pack(0, from, 0, kind, 0);
     switch (kind) {
         case kKing:
         case kKnight: {
             const auto& steps = kind == kKing ? Directions : KnightOffsets;
             for (int n = 7; n >= 0; --n) {
                 const int t = from + steps[static_cast<std::size_t>(n)];
-                if (!emptyTarget(t)) continue;
-                w.current.To = static_cast<std::uint8_t>(t);
-                w.Add();
+                if (!OnBoard(t)) continue;
+                if (board[t].Kind == 0) {
+                    out = Put(out, base | static_cast<std::uint64_t>(t));
+                } else {
+                    noteCapture(t);
+                }
             }
             break;
         }
@@ -91,35 +95,42 @@ void GeneratePieceMoves(MoveWriter& w) {
             const int low = kind == kBishop ? 4 : 0;
             for (int n = high; n >= low; --n) {
                 const int d = Directions[static_cast<std::size_t>(n)];
-                for (int t = from + d; emptyTarget(t); t += d) {
-                    w.current.To = static_cast<std::uint8_t>(t);
-                    w.Add();
-                }
+                int t = from + d;
+                for (; OnBoard(t) && board[t].Kind == 0; t += d)
+                    out = Put(out, base | static_cast<std::uint64_t>(t));
+                if (OnBoard(t)) noteCapture(t);
             }
             break;
         }
         case kPawn: {
-            const int step = PawnStep[static_cast<std::size_t>(Side(pos))];
+            const int step = PawnStep[static_cast<std::size_t>(side)];
             const int t = from + step;
-            if (!emptyTarget(t)) break;
-            w.current.To = static_cast<std::uint8_t>(t);
+            // Seen from the victim, a pawn capturing toward the higher file stands on the lower one.
+            for (const int c : {1, 2}) {
+                const int target = c == 1 ? t + 1 : t - 1;
+                if (!OnBoard(target)) continue;
+                const int victim = victimAt(target);
+                if (victim < 0) continue;
+                captures.Pawns[static_cast<std::size_t>(victim)] |= static_cast<std::uint8_t>(c);
+                captures.Victims |= 1u << victim;
+            }
+            if (!OnBoard(t) || board[t].Kind != 0) break;
             if (IsBackRank(t)) {
-                w.AddPromotions();
+                out = PutPromotions(out, Pack(t, from, 0, 0, 0));
                 break;
             }
-            w.Add();
+            out = Put(out, base | static_cast<std::uint64_t>(t));
+            // A pawn on its second rank (or, placed by the editor, on its first).
             if (from < 24 || from >= 96) {
-                const int t2 = from + 2 * step;
-                if (emptyTarget(t2)) {
-                    w.current.To = static_cast<std::uint8_t>(t2);
-                    w.Add();
-                }
+                const int t2 = t + step;
+                if (board[t2].Kind == 0) out = Put(out, base | static_cast<std::uint64_t>(t2));
             }
             break;
         }
         default:
             break;
     }
+    return out;
 }
 
 const Move& LastMoveMade(const Position& pos) {
@@ -131,25 +142,17 @@ bool IsDoubleStep(const Move& m) {
     return m.Piece == kPawn && (d >= 32 || d <= -32);
 }
 
-bool PieceUnmoved(const Position& pos, int square, int kind, int colour, int lastPly) {
-    const BoardCell& cell = ops::Cell(pos, square);
-    if (cell.Kind != kind || cell.Colour != colour) return false;
-    for (int i = lastPly; i >= kHistoryLow && pos.GameHistory[i].Piece != 0; --i) {
-        if (pos.GameHistory[i].To == square) return false;
-    }
-    return true;
-}
-
 bool CastlingPossible(const Position& pos, const Move& m) {
     const int side = Side(pos);
     const int wing = m.To > m.From ? 1 : 0;
     const auto& squares = CastlingSquares[static_cast<std::size_t>(side)][static_cast<std::size_t>(wing)];
     // The move must be this side's own castling, not one remembered from the other colour.
     if (m.To != squares[0] || m.From != squares[1] || m.Captured != 0) return false;
-    if ((CastlingRights(pos, side) & (wing == 1 ? 2 : 1)) == 0) return false;
+    // The cheap tests first; all of them must hold.
     const int mid = (m.To + m.From) / 2;
     if (ops::Cell(pos, m.To).Kind != 0 || ops::Cell(pos, mid).Kind != 0) return false;
     if (wing == 0 && ops::Cell(pos, m.To - 1).Kind != 0) return false;
+    if ((CastlingRights(pos, side) & (wing == 1 ? 2 : 1)) == 0) return false;
     const int opponent = pos.Opponent;
     return !ops::AttackedBy(pos, opponent, m.From) && !ops::AttackedBy(pos, opponent, m.To) &&
            !ops::AttackedBy(pos, opponent, mid);
@@ -179,50 +182,90 @@ bool PawnMovePossible(const Position& pos, const Move& m) {
 }  // namespace
 
 void GenerateMoves(Position& pos) {
-    MoveWriter w{pos, pos.CurrentMove};
-    const int side = Side(pos);
+    const int side = pos.SideToMove;
     const int opponent = pos.Opponent;
+    const BoardCell* board = pos.Board.data();
+    // Copies of the lists: the list writes below are byte stores, which could otherwise alias them.
+    const auto own = pos.PieceList[static_cast<std::size_t>(side)];
+    const auto victims = pos.PieceList[static_cast<std::size_t>(opponent)];
+    const int lastOwn = pos.LastPiece[static_cast<std::size_t>(side)];
 
-    const auto& victims = pos.PieceList[static_cast<std::size_t>(opponent)];
-    for (int i = 1; i <= pos.LastPiece[static_cast<std::size_t>(opponent)]; ++i) {
-        const PieceListEntry& entry = victims[static_cast<std::size_t>(i)];
-        if (entry.Kind > 0) GenerateCapturesOf(w, entry.Square);
-    }
-
-    w.current.Special = 1;
-    w.current.Piece = kKing;
-    w.current.Captured = 0;
-    for (int wing = 1; wing >= 0; --wing) {
-        const auto& squares = CastlingSquares[static_cast<std::size_t>(side)][static_cast<std::size_t>(wing)];
-        w.current.To = squares[0];
-        w.current.From = squares[1];
-        if (CastlingPossible(pos, w.current)) w.Add();
-    }
-
-    const auto& own = pos.PieceList[static_cast<std::size_t>(side)];
-    for (int i = pos.LastPiece[static_cast<std::size_t>(side)]; i >= 0; --i) {
+    // One walk over our pieces gives the non-capturing moves (group 4) and who captures what (group 2).
+    std::uint8_t quiet[kMaxQuietMoves * sizeof(Move) + 8];  // uninitialised: only the written part is read
+    std::uint8_t* q = quiet;
+    CaptureMap captures;
+    for (int i = lastOwn; i >= 0; --i) {
         const PieceListEntry& entry = own[static_cast<std::size_t>(i)];
-        if (entry.Kind == 0) continue;
-        w.current.From = entry.Square;
-        GeneratePieceMoves(w);
+        if (entry.Kind != 0) q = WalkPiece(board, side, entry.Square, entry.Kind, i, q, captures);
     }
 
-    const Move& last = LastMoveMade(pos);
-    if (IsDoubleStep(last)) {
-        w.current.Special = 1;
-        w.current.Piece = kPawn;
-        w.current.Captured = 0;
-        w.current.To = static_cast<std::uint8_t>((last.To + last.From) / 2);
-        for (const int f : {last.To - 1, last.To + 1}) {
-            if (!OnBoard(f)) continue;
-            w.current.From = static_cast<std::uint8_t>(f);
-            if (EnPassantPossible(pos, w.current)) w.Add();
+    std::uint8_t listed[kMaxListed * sizeof(Move) + 8];
+    std::uint8_t* out = listed;
+
+    // Captures grouped by victim in list order, the opponent's king never among them: pawns on the lower
+    // file first, then the pieces from the highest list index down.
+    const int pawnStep = PawnStep[static_cast<std::size_t>(side)];
+    for (unsigned hit = captures.Victims; hit != 0; hit &= hit - 1) {
+        const int v = std::countr_zero(hit);
+        const int target = victims[static_cast<std::size_t>(v)].Square;
+        const std::uint64_t capture = Pack(target, 0, 0, 0, board[target].Kind);
+        const int b = target - pawnStep;
+        const unsigned pawns = captures.Pawns[static_cast<std::size_t>(v)];
+        for (const int c : {1, 2}) {
+            if ((pawns & static_cast<unsigned>(c)) == 0) continue;
+            const std::uint64_t move = capture | Pack(0, c == 1 ? b - 1 : b + 1, 0, 0, 0);
+            out = IsBackRank(target) ? PutPromotions(out, move) : Put(out, move | Pack(0, 0, 0, kPawn, 0));
+        }
+        for (unsigned mask = captures.Pieces[static_cast<std::size_t>(v)]; mask != 0;) {
+            const int index = std::bit_width(mask) - 1;
+            mask &= ~(1u << index);
+            const PieceListEntry& capturer = own[static_cast<std::size_t>(index)];
+            out = Put(out, capture | Pack(0, capturer.Square, 0, capturer.Kind, 0));
         }
     }
 
-    pos.CurrentMove = w.current;
-    pos.MoveCount = static_cast<std::uint8_t>(w.count);
+    // Castling, king side first: the tests of IsMovePossible, with the rights and the king's own square
+    // looked up at most once for both wings.
+    {
+        int rights = -1;
+        int kingAttacked = -1;
+        for (int wing = 1; wing >= 0; --wing) {
+            const auto& squares =
+                CastlingSquares[static_cast<std::size_t>(side)][static_cast<std::size_t>(wing)];
+            const int to = squares[0];
+            const int from = squares[1];
+            const int mid = (to + from) / 2;
+            if (board[to].Kind != 0 || board[mid].Kind != 0 || (wing == 0 && board[to - 1].Kind != 0))
+                continue;
+            if (rights < 0) rights = CastlingRights(pos, side);
+            if ((rights & (wing == 1 ? 2 : 1)) == 0) continue;
+            if (kingAttacked < 0) kingAttacked = ops::AttackedBy(pos, opponent, from) ? 1 : 0;
+            if (kingAttacked == 1) break;
+            if (ops::AttackedBy(pos, opponent, to) || ops::AttackedBy(pos, opponent, mid)) continue;
+            out = Put(out, Pack(to, from, 1, kKing, 0));
+        }
+    }
+
+    std::memcpy(out, quiet, static_cast<std::size_t>(q - quiet));
+    out += q - quiet;
+
+    // En passant after a double step, the capturer on the lower file first.
+    const Move& last = LastMoveMade(pos);
+    if (IsDoubleStep(last)) {
+        Move ep{static_cast<std::uint8_t>((last.To + last.From) / 2), 0, 1, kPawn, 0};
+        for (const int f : {last.To - 1, last.To + 1}) {
+            if (!OnBoard(f)) continue;
+            ep.From = static_cast<std::uint8_t>(f);
+            if (EnPassantPossible(pos, ep)) out = Put(out, Pack(ep.To, ep.From, 1, kPawn, 0));
+        }
+    }
+
+    const int count =
+        std::min(static_cast<int>((out - listed) / static_cast<std::ptrdiff_t>(sizeof(Move))), kMaxMoves);
+    std::memcpy(&pos.MoveList[1], listed, sizeof(Move) * static_cast<std::size_t>(count));
+    pos.MoveCount = static_cast<std::uint8_t>(count);
     pos.MoveCursor = 0;
+    pos.CurrentMove = count > 0 ? pos.MoveList[static_cast<std::size_t>(count)] : NullMove;
 }
 
 void NextMove(Position& pos) {
@@ -252,12 +295,20 @@ bool IsMovePossible(const Position& pos, const Move& m) {
     return PieceAttacksSquare(pos, kind, side, m.From, m.To);
 }
 
+// PieceUnmoved for the king and both rooks in one scan of the history.
 int CastlingRightsAt(const Position& pos, int colour, int lastPly) {
     const int home = colour == kWhite ? 0 : 112;
-    int rights = 0;
-    if (PieceUnmoved(pos, home + 4, kKing, colour, lastPly)) {
-        if (PieceUnmoved(pos, home + 0, kRook, colour, lastPly)) rights |= 1;
-        if (PieceUnmoved(pos, home + 7, kRook, colour, lastPly)) rights |= 2;
+    const auto at = [&](int square, int kind) {
+        const BoardCell& cell = ops::Cell(pos, square);
+        return cell.Kind == kind && cell.Colour == colour;
+    };
+    if (!at(home + 4, kKing)) return 0;
+    int rights = (at(home + 0, kRook) ? 1 : 0) | (at(home + 7, kRook) ? 2 : 0);
+    for (int i = lastPly; rights != 0 && i >= kHistoryLow && pos.GameHistory[i].Piece != 0; --i) {
+        const int to = pos.GameHistory[i].To;
+        if (to == home + 4) return 0;
+        if (to == home + 0) rights &= ~1;
+        if (to == home + 7) rights &= ~2;
     }
     return rights & ~pos.CastlingDenied[static_cast<std::size_t>(colour)];
 }

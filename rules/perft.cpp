@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "rules/board_ops.h"
 #include "rules/fen.h"
 #include "rules/notation.h"
 #include "rules/rules.h"
@@ -36,9 +37,11 @@ std::uint64_t CountLine(Position& pos, int depth) {
     GenerateMoves(pos);
     const int n = pos.MoveCount;
     std::uint64_t nodes = 0;
+    const CheckContext context = MakeCheckContext(pos);
     if (depth == 1) {
         for (int i = 1; i <= n; ++i) {
-            if (!LeavesKingInCheck(pos, pos.MoveList[static_cast<std::size_t>(i)])) ++nodes;
+            // LeavesKingInCheck, inlined: this loop is where perft spends its time.
+            if (!ops::LeavesInCheck(pos, pos.MoveList[static_cast<std::size_t>(i)], context)) ++nodes;
         }
         return nodes;
     }
@@ -47,7 +50,7 @@ std::uint64_t CountLine(Position& pos, int depth) {
         moves[static_cast<std::size_t>(i)] = pos.MoveList[static_cast<std::size_t>(i + 1)];
     for (int i = 0; i < n; ++i) {
         const Move& move = moves[static_cast<std::size_t>(i)];
-        if (LeavesKingInCheck(pos, move)) continue;
+        if (LeavesKingInCheck(pos, move, context)) continue;
         PlayLineMove(pos, move);
         nodes += CountLine(pos, depth - 1);
         TakeBackLineMove(pos, move);

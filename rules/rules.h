@@ -55,6 +55,18 @@ bool InCheck(const Position& pos);  // SideToMove's king attacked
 // Make and take back, history, draw counts.
 void ApplyMove(Position& pos, const Move& move, int direction);  // 0 make, 1 take back
 bool LeavesKingInCheck(Position& pos, const Move& move);
+// The check state of SideToMove's king in one position, for testing many moves of that position.
+struct CheckContext {
+    std::uint8_t KingSquare = 0;
+    bool InCheck = false;
+    // Our pieces that alone stand between the king and an enemy queen, rook or bishop on the line; bit
+    // rank * 8 + file.
+    std::uint64_t Pinned = 0;
+};
+CheckContext MakeCheckContext(const Position& pos);
+// LeavesKingInCheck with the position's CheckContext: the same answer, but most moves of a king not in
+// check are settled with one table read instead of an attack test.
+bool LeavesKingInCheck(Position& pos, const Move& move, const CheckContext& context);
 void MakeMove(Position& pos, const Move& move);
 void TakeBackMove(Position& pos, const Move& move);
 void ResetHistory(Position& pos);
