@@ -5,6 +5,7 @@
 // (pawns, knights, ..., king), which gives most-valuable-victim, least-valuable-attacker without sorting.
 #include <cstdlib>
 
+#include "rules/board_ops.h"
 #include "rules/rules.h"
 #include "search/search_context.h"
 
@@ -150,7 +151,7 @@ bool TryCapturesOn(SearchContext& c, NodeState& n, int target) {
     for (int i = pos.LastOfficer[static_cast<std::size_t>(side)]; i >= 0; --i) {
         const PieceListEntry& e = pos.PieceList[static_cast<std::size_t>(side)][static_cast<std::size_t>(i)];
         if (e.Kind == 0 || e.Kind == kPawn) continue;
-        if (!PieceAttacksSquare(pos, e.Kind, side, e.Square, target)) continue;
+        if (!ops::Reaches(pos, e.Kind, e.Square, target)) continue;  // PieceAttacksSquare for a piece
         m.From = e.Square;
         m.Piece = e.Kind;
         if (TryMove(c, n)) return true;

@@ -3,6 +3,7 @@
 // NodeRecord and changed by MoveGain, so no position is ever evaluated as a whole.
 #include <algorithm>
 
+#include "rules/board_ops.h"
 #include "rules/rules.h"
 #include "search/search_context.h"
 
@@ -21,6 +22,15 @@ inline int KingSquare(const Position& pos, int colour) {
 
 inline void SwapSides(Position& pos) {
     std::swap(pos.SideToMove, pos.Opponent);
+}
+
+// PieceAttacksSquare, inline: the test runs for every move prepared.
+inline bool PieceAttacks(const Position& pos, int kind, int colour, int from, int to) {
+    if (kind == kPawn) {
+        const int d = to - from - PawnStep[static_cast<std::size_t>(colour)];
+        return d == 1 || d == -1;
+    }
+    return ops::Reaches(pos, kind, from, to);
 }
 
 // The display of a move offered at the root; ShowProgress shows something only there and from depth 2.
@@ -113,7 +123,7 @@ bool TryMove(SearchContext& c, NodeState& n) {
             SwapSides(pos);
         }
 
-        ApplyMove(pos, m, 1);
+        ops::TakeBack(pos, m);  // ApplyMove(m, 1)
 
         if (c.StopSearch) return true;
         SearchControlStep(c);
@@ -156,7 +166,7 @@ bool PrepareMove(SearchContext& c, NodeState& n) {
         S16(MoveGain(c.Eval, pos, m, c.Results.BestScore, c.Inputs.ClockSide) - n.Record.Static);
 
     // Check extension; only a check by the moved piece itself is seen.
-    const bool check = PieceAttacksSquare(pos, m.Piece, side, m.To, KingSquare(pos, pos.Opponent));
+    const bool check = PieceAttacks(pos, m.Piece, side, m.To, KingSquare(pos, pos.Opponent));
     t.CheckGivenAt[static_cast<std::size_t>(ply + 1)] = check ? 1 : 0;
     if (check) n.ChildDepth = n.Depth;
 
@@ -182,9 +192,9 @@ bool PrepareMove(SearchContext& c, NodeState& n) {
         return SkipMove(c);
     }
 
-    ApplyMove(pos, m, 0);
-    if (AttackedByOpponent(pos, KingSquare(pos, side))) {
-        ApplyMove(pos, m, 1);
+    ops::Make(pos, m);
+    if (ops::AttackedBy(pos, pos.Opponent, KingSquare(pos, side))) {
+        ops::TakeBack(pos, m);
         return SkipMove(c);
     }
 

@@ -84,7 +84,8 @@ void SearchControlStep(SearchContext& c) {
     // The first three iterations of a timed search are never cut short.
     if (c.Inputs.Thinking && c.Results.IterationDepth <= 3) c.StopSearch = false;
 
-    if (c.HardStop) c.StopSearch = true;
+    // A hard stop waits only until the root has a move to offer.
+    if (c.HardStop && c.Results.BestLine[0].Piece != 0) c.StopSearch = true;
 }
 
 void HandleInputDuringSearch(SearchContext& c) {

@@ -62,18 +62,20 @@ class SearchHooks {
     // after an entry was left in it), so that skipping the other calls changes nothing. nullptr: no input.
     const std::atomic<bool>* InputWaiting = nullptr;
     // InputLine emptied, then an entry read if one is waiting. True: end the search at once, whatever
-    // the iteration (UCI "stop"); the best line so far stands.
+    // the iteration (UCI "stop"), as soon as the root has a move in BestLine; the best line so far stands.
     virtual bool PollInput() { return false; }
     virtual SearchEntry Entry() { return {}; }
     virtual void ClearInputLine() {}
     virtual void MatchMainCommand() {}
     virtual void ImmediateCommand() {}
+    // A ponder hit: PlayerMove is the ExpectedReply that the search has just taken back (Ply is at the game
+    // level); play it as a game move (GameHistory[Ply + 1] = it, MakeMove), then AllocateTime.
     virtual void PlayPlayerMove() {}
     virtual void AllocateTime() {}  // Thinking on, Pondering off, a new MoveAllowance
     virtual void ShowSideToMove(int /*side*/) {}
 
     // Every NodeInterval moves prepared (0: never), after a move has been taken back: a host refills its
-    // key queue here, a UCI search checks its hard deadline. True: end the search at once.
+    // key queue here, a UCI search checks its hard deadline. True: end the search at once, as PollInput.
     std::uint64_t NodeInterval = 0;
     virtual bool AtNodeInterval(std::uint64_t /*nodeCount*/) { return false; }
 

@@ -1,0 +1,131 @@
+// The staged generator's order, the killer slots and the seventh-rank pawn table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "search_fixture.h"
+
+namespace velmarik::search_test {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TEST(SearchMovesTest, InitialRootOffersKnightsThenPawns) {
+    SearchSetup s(kInitialFen);
+    s.Search(1);
+    EXPECT_EQ(s.Game.RootMoveTexts(),
+              (Texts{"g1h3", "g1f3", "b1c3", "b1a3", "e2e3", "e2e4", "d2d3", "d2d4", "f2f3", "f2f4",
+                     "c2c3", "c2c4", "g2g3", "g2g4", "b2b3", "b2b4", "h2h3", "h2h4", "a2a3", "a2a4"}));
+}
+
+TEST(SearchMovesTest, RecapturesComeFirstPawnsBeforePieces) {
+    SearchSetup s("rnbqkbnr/pp3ppp/2p1p3/3p4/8/2N5/PPPPPPPP/R1BQKBNR w KQkq - 0 4", {"c3d5"});
+    s.Search(1);
+    const Texts moves = s.Game.RootMoveTexts();
+    ASSERT_GE(moves.size(), 3u);
+    EXPECT_EQ((Texts{moves[0], moves[1], moves[2]}), (Texts{"c6d5", "e6d5", "d8d5"}));
+}
+
+TEST(SearchMovesTest, PawnCapturesOntoTheLastRankAreFourPromotions) {
+    SearchSetup s("r1r5/1P6/8/8/8/8/8/4K2k w - - 0 1");
+    s.Search(1);
+    ASSERT_GE(s.Game.RootMoves.size(), 8u);
+    const int kinds[] = {kQueen, kRook, kBishop, kKnight};
+    for (int i = 0; i < 8; ++i) {
+        const Move expected = MakeMoveRecord(kinds[i % 4], "b7", i < 4 ? "a8" : "c8", kRook, 1);
+        EXPECT_EQ(s.Game.RootMoves[static_cast<std::size_t>(i)], expected) << i;
+    }
+}
+
+// The root of the initial position searched once, with a line move and the given killers.
+Texts RootOrderWith(const Move& lineMove, const Move& killer0, const Move& killer1) {
+    NodeSetup s(kInitialFen);
+    s.Context.Tables.Killers[0] = {killer0, killer1};
+    s.Results.IterationDepth = 1;
+    SearchLine line{};
+    line.fill(NullMove);
+    line[0] = lineMove;
+    SearchNode(s.Context, -32512, 32512, 1, NodeRecord{false, 0, 0}, line);
+    return s.Game.RootMoveTexts();
+}
+
+TEST(SearchMovesTest, LineMoveThenPossibleKillersEachOnce) {
+    const Move e4 = MakeMoveRecord(kPawn, "e2", "e4");
+    const Move d4 = MakeMoveRecord(kPawn, "d2", "d4");
+    const Move blocked = MakeMoveRecord(kKnight, "b1", "d2");  // d2 holds a pawn
+    const Move wrongCapture = MakeMoveRecord(kKnight, "g1", "f3", kPawn);
+    EXPECT_EQ(RootOrderWith(e4, e4, d4),
+              (Texts{"e2e4", "d2d4", "g1h3", "g1f3", "b1c3", "b1a3", "e2e3", "d2d3", "f2f3", "f2f4",
+                     "c2c3", "c2c4", "g2g3", "g2g4", "b2b3", "b2b4", "h2h3", "h2h4", "a2a3", "a2a4"}))
+        << "a killer equal to the line move comes once, and both are filtered later";
+
+    const Texts impossible = RootOrderWith(e4, d4, blocked);
+    EXPECT_EQ((Texts{impossible[0], impossible[1], impossible[2]}), (Texts{"e2e4", "d2d4", "g1h3"}));
+    EXPECT_EQ(std::count(impossible.begin(), impossible.end(), "b1d2"), 0)
+        << "an impossible killer is not offered";
+    EXPECT_EQ(std::count(impossible.begin(), impossible.end(), "d2d4"), 1);
+    // Once Ng1-f3 has become best, the node's line holds it instead of e2-e4, which is offered again.
+    EXPECT_EQ(std::count(impossible.begin(), impossible.end(), "e2e4"), 2);
+
+    const Texts wrong = RootOrderWith(NullMove, wrongCapture, d4);
+    EXPECT_EQ(wrong.front(), "d2d4") << "a killer with the wrong Captured is not offered";
+    EXPECT_EQ(std::count(wrong.begin(), wrong.end(), "d2d4"), 1);
+    EXPECT_EQ(std::count(wrong.begin(), wrong.end(), "g1f3"), 1);
+}
+
+TEST(SearchMovesTest, QuiescenceOffersNoKillersAndDoesNotFilterThem) {
+    NodeSetup s("8/1P6/8/7k/8/8/8/4K3 w - - 0 1");
+    const Move promotion = MakeMoveRecord(kQueen, "b7", "b8", 0, 1);
+    s.Context.Tables.Killers[0] = {promotion, MakeMoveRecord(kKing, "e1", "d1")};
+    ASSERT_EQ(s.Context.Tables.SeventhRankPawn[0], Sq("b7"));
+    SearchLine line{};
+    line.fill(NullMove);
+    SearchNode(s.Context, -32512, 32512, 0, NodeRecord{false, 0, 0}, line);
+    EXPECT_EQ(s.Game.RootMoveTexts(), (Texts{"b7b8q", "b7b8r", "b7b8b", "b7b8n"}));
+}
+
+TEST(StoreKillerTest, SlotRules) {
+    const Move a = MakeMoveRecord(kKnight, "g1", "f3");
+    const Move b = MakeMoveRecord(kBishop, "f1", "c4");
+    const Move c = MakeMoveRecord(kPawn, "d2", "d4");
+    const Move last = MakeMoveRecord(kPawn, "e7", "e5");  // the opponent's last move
+    const Move onLastSquare = MakeMoveRecord(kKnight, "f3", "e5");
+    struct Case {
+        const char* name;
+        Move slot0, slot1, stored, want0, want1;
+    };
+    const Case cases[] = {
+        {"found again in slot 1 moves up", a, b, b, b, a},
+        {"found again in slot 0 stays", a, b, a, a, b},
+        {"a new killer enters slot 1", a, b, c, a, c},
+        {"empty slot 0 takes it", NullMove, NullMove, a, a, NullMove},
+        {"no recapture is remembered", a, b, onLastSquare, a, b},
+        {"no move, nothing", a, b, NullMove, a, b},
+    };
+    for (const Case& k : cases) {
+        NodeSetup s(kInitialFen);
+        s.Pos.Ply = 2;
+        s.Pos.GameHistory[1] = last;
+        s.Context.Tables.Killers[2] = {k.slot0, k.slot1};
+        StoreKiller(s.Context, k.stored);
+        EXPECT_EQ(s.Context.Tables.Killers[2][0], k.want0) << k.name;
+        EXPECT_EQ(s.Context.Tables.Killers[2][1], k.want1) << k.name;
+    }
+}
+
+TEST(ClearSearchTablesTest, SeventhRankPawnsOnTheHighestFile) {
+    struct Case {
+        const char* fen;
+        int own, other;
+    };
+    for (const Case& c : {Case{"4k3/1P4P1/8/8/8/8/8/4K3 w - - 0 1", Sq("g7"), -1},
+                          Case{"4k3/1P4P1/8/8/8/8/p1p5/4K3 b - - 0 1", Sq("c2"), Sq("g7")},
+                          Case{kInitialFen.data(), -1, -1}}) {
+        NodeSetup s(c.fen);
+        EXPECT_EQ(s.Context.Tables.SeventhRankPawn[0], c.own) << c.fen;
+        EXPECT_EQ(s.Context.Tables.SeventhRankPawn[1], c.other) << c.fen;
+    }
+}
+
+}  // namespace
+}  // namespace velmarik::search_test

@@ -1,0 +1,345 @@
+// PrepareMove: the three extensions, the first iteration's quiescence capture pruning and futility pruning.
+#include <gtest/gtest.h>
+
+#include "search_fixture.h"
+
+namespace velmarik::search_test {
+namespace {
+
+struct Prepared {
+    bool skipped;
+    int childDepth;
+    bool checkGiven;
+};
+
+// Prepares one move at `ply` in a node of `depth`, the moves before it in the history, and takes it back.
+struct PrepareCase {
+    const char* name;
+    const char* fen;
+    int ply;
+    Move earlier[2];  // GameHistory[ply - 2], GameHistory[ply - 1]
+    Move move;
+    int depth;
+    bool quiescent;
+    int phase;
+    int iteration;
+    bool selective;
+    int alpha;
+    int seventhRankPawn;  // SeventhRankPawn[ply]
+    Prepared expected;
+};
+
+Prepared Prepare(const PrepareCase& c) {
+    NodeSetup s(c.fen);
+    s.Pos.Ply = static_cast<std::int16_t>(c.ply);
+    s.Pos.GameHistory[c.ply - 2] = c.earlier[0];
+    s.Pos.GameHistory[c.ply - 1] = c.earlier[1];
+    s.Pos.GameHistory[c.ply] = c.move;
+    s.Results.IterationDepth = static_cast<std::int16_t>(c.iteration);
+    s.Inputs.Selective = c.selective;
+    s.Context.Tables.SeventhRankPawn[static_cast<std::size_t>(c.ply)] =
+        static_cast<std::int16_t>(c.seventhRankPawn);
+    NodeState n;
+    n.Depth = static_cast<std::int16_t>(c.depth);
+    n.Quiescent = c.quiescent;
+    n.Phase = static_cast<std::uint8_t>(c.phase);
+    n.Alpha = static_cast<std::int16_t>(c.alpha);
+    n.Beta = 32512;
+    n.Best = -32000;
+    const auto board = s.Pos.Board;
+    const bool skipped = PrepareMove(s.Context, n);
+    if (!skipped) ApplyMove(s.Pos, c.move, 1);
+    EXPECT_TRUE(SameBoard(s.Pos.Board, board)) << c.name;
+    EXPECT_EQ(s.Results.NodeCount, 1u) << c.name << ": every prepared move counts";
+    return {skipped, n.ChildDepth, s.Context.Tables.CheckGivenAt[static_cast<std::size_t>(c.ply + 1)] != 0};
+}
+
+void ExpectPrepared(const PrepareCase& c) {
+    const Prepared got = Prepare(c);
+    EXPECT_EQ(got.skipped, c.expected.skipped) << c.name;
+    if (!c.expected.skipped) {
+        EXPECT_EQ(got.childDepth, c.expected.childDepth) << c.name;
+    }
+    EXPECT_EQ(got.checkGiven, c.expected.checkGiven) << c.name;
+}
+
+constexpr Move kNone = NullMove;
+
+TEST(PrepareMoveTest, ExtensionsKeepTheDepth) {
+    const Move blackTakesKnight = MakeMoveRecord(kKnight, "f6", "d5", kKnight);
+    const PrepareCase cases[] = {
+        {"quiet move",
+         kInitialFen.data(),
+         0,
+         {kNone, kNone},
+         MakeMoveRecord(kPawn, "e2", "e4"),
+         1,
+         false,
+         3,
+         2,
+         false,
+         -32512,
+         -1,
+         {false, 0, false}},
+        {"direct check",
+         "4k3/8/8/8/8/8/8/R3K3 w - - 0 1",
+         0,
+         {kNone, kNone},
+         MakeMoveRecord(kRook, "a1", "a8"),
+         1,
+         false,
+         3,
+         2,
+         false,
+         -32512,
+         -1,
+         {false, 1, true}},
+        {"discovered check is not seen",
+         "4k3/8/8/8/4N3/8/8/4RK2 w - - 0 1",
+         0,
+         {kNone, kNone},
+         MakeMoveRecord(kKnight, "e4", "c5"),
+         1,
+         false,
+         3,
+         2,
+         false,
+         -32512,
+         -1,
+         {false, 0, false}},
+        {"even recapture",
+         "4k3/8/8/3n4/8/2N5/8/4K3 w - - 0 1",
+         1,
+         {kNone, blackTakesKnight},
+         MakeMoveRecord(kKnight, "c3", "d5", kKnight),
+         1,
+         false,
+         3,
+         2,
+         false,
+         -32512,
+         -1,
+         {false, 1, false}},
+        {"recapture by another kind",
+         "4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1",
+         1,
+         {kNone, blackTakesKnight},
+         MakeMoveRecord(kPawn, "e4", "d5", kKnight),
+         1,
+         false,
+         3,
+         2,
+         false,
+         -32512,
+         -1,
+         {false, 0, false}},
+        {"pawn to the seventh rank",
+         "4k3/8/1P6/8/8/8/8/4K3 w - - 0 1",
+         0,
+         {kNone, kNone},
+         MakeMoveRecord(kPawn, "b6", "b7"),
+         1,
+         false,
+         3,
+         2,
+         false,
+         -32512,
+         -1,
+         {false, 1, false}},
+        {"promotion is no pawn move",
+         "8/1P6/8/7k/8/8/8/4K3 w - - 0 1",
+         0,
+         {kNone, kNone},
+         MakeMoveRecord(kQueen, "b7", "b8", 0, 1),
+         1,
+         false,
+         3,
+         2,
+         false,
+         -32512,
+         -1,
+         {false, 0, false}},
+    };
+    for (const PrepareCase& c : cases) ExpectPrepared(c);
+}
+
+TEST(PrepareMoveTest, FirstIterationQuiescenceSkipsCapturesOfNoHigherVictims) {
+    constexpr const char* kQueenTakesRook = "3r4/7k/8/8/8/8/8/3QK3 w - - 0 1";
+    const Move qxd8 = MakeMoveRecord(kQueen, "d1", "d8", kRook);
+    const Move elsewhere = MakeMoveRecord(kKing, "f1", "e1");
+    const Move queenArrived = MakeMoveRecord(kQueen, "d2", "d1");
+    const Move black = MakeMoveRecord(kKing, "g8", "h7");
+    const PrepareCase cases[] = {
+        {"queen takes rook",
+         kQueenTakesRook,
+         2,
+         {elsewhere, black},
+         qxd8,
+         0,
+         true,
+         3,
+         1,
+         false,
+         -32512,
+         -1,
+         {true, 0, false}},
+        {"offered as a recapture",
+         kQueenTakesRook,
+         2,
+         {elsewhere, black},
+         qxd8,
+         0,
+         true,
+         1,
+         1,
+         false,
+         -32512,
+         -1,
+         {false, -1, false}},
+        {"the queen moved before",
+         kQueenTakesRook,
+         2,
+         {queenArrived, black},
+         qxd8,
+         0,
+         true,
+         3,
+         1,
+         false,
+         -32512,
+         -1,
+         {false, -1, false}},
+        {"second iteration",
+         kQueenTakesRook,
+         2,
+         {elsewhere, black},
+         qxd8,
+         0,
+         true,
+         3,
+         2,
+         false,
+         -32512,
+         -1,
+         {false, -1, false}},
+        {"ply 1",
+         kQueenTakesRook,
+         1,
+         {elsewhere, black},
+         qxd8,
+         0,
+         true,
+         3,
+         1,
+         false,
+         -32512,
+         -1,
+         {false, -1, false}},
+        {"full-width node",
+         kQueenTakesRook,
+         2,
+         {elsewhere, black},
+         qxd8,
+         1,
+         false,
+         3,
+         1,
+         false,
+         -32512,
+         -1,
+         {false, 0, false}},
+        {"pawn takes queen",
+         "3k4/8/8/8/8/2q5/1P6/4K3 w - - 0 1",
+         2,
+         {elsewhere, black},
+         MakeMoveRecord(kPawn, "b2", "c3", kQueen),
+         0,
+         true,
+         3,
+         1,
+         false,
+         -32512,
+         -1,
+         {false, -1, false}},
+    };
+    for (const PrepareCase& c : cases) ExpectPrepared(c);
+}
+
+TEST(PrepareMoveTest, FutilityPruningNearTheHorizon) {
+    constexpr const char* kFen = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
+    const Move quiet = MakeMoveRecord(kRook, "a1", "a2");
+    const Move check = MakeMoveRecord(kRook, "a1", "a8");
+    const PrepareCase cases[] = {
+        {"depth 1 below alpha",
+         kFen,
+         4,
+         {kNone, kNone},
+         quiet,
+         1,
+         false,
+         3,
+         2,
+         false,
+         1000,
+         -1,
+         {true, 0, false}},
+        {"depth 1 above alpha",
+         kFen,
+         4,
+         {kNone, kNone},
+         quiet,
+         1,
+         false,
+         3,
+         2,
+         false,
+         -1000,
+         -1,
+         {false, 0, false}},
+        {"depth 1 at ply 3",
+         kFen,
+         3,
+         {kNone, kNone},
+         quiet,
+         1,
+         false,
+         3,
+         2,
+         false,
+         1000,
+         -1,
+         {false, 0, false}},
+        {"checking move", kFen, 4, {kNone, kNone}, check, 1, false, 3, 2, false, 1000, -1, {false, 1, true}},
+        {"depth 2", kFen, 4, {kNone, kNone}, quiet, 2, false, 3, 2, false, 1000, -1, {false, 1, false}},
+        {"depth 2, selective",
+         kFen,
+         4,
+         {kNone, kNone},
+         quiet,
+         2,
+         false,
+         3,
+         2,
+         true,
+         1000,
+         -1,
+         {true, 1, false}},
+        {"depth 2, selective, seventh-rank pawn pending",
+         "4k3/P7/8/8/8/8/8/R3K3 w - - 0 1",
+         4,
+         {kNone, kNone},
+         quiet,
+         2,
+         false,
+         3,
+         2,
+         true,
+         1000,
+         Sq("a7"),
+         {false, 1, false}},
+    };
+    for (const PrepareCase& c : cases) ExpectPrepared(c);
+}
+
+}  // namespace
+}  // namespace velmarik::search_test

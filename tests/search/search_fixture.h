@@ -1,0 +1,210 @@
+// Shared set-up of the search tests: a position from a FEN with its game moves, and a fake of the game
+// behind the hooks that drives the clock and the input and records what the search showed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "eval/eval.h"
+#include "rules/fen.h"
+#include "rules/notation.h"
+#include "rules/rules.h"
+#include "search/search.h"
+#include "search/search_context.h"
+
+namespace velmarik::search_test {
+
+inline constexpr std::string_view kInitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+constexpr int Sq(const char* name) {
+    return (name[1] - '1') * 16 + (name[0] - 'a');
+}
+
+constexpr Move MakeMoveRecord(int piece, const char* from, const char* to, int captured = 0,
+                              int special = 0) {
+    return Move{static_cast<std::uint8_t>(Sq(to)), static_cast<std::uint8_t>(Sq(from)),
+                static_cast<std::uint8_t>(special), static_cast<std::uint8_t>(piece),
+                static_cast<std::uint8_t>(captured)};
+}
+
+inline std::string Uci(const Move& m) {
+    return m.Piece == 0 ? "-" : MoveToUci(m);
+}
+
+}  // namespace velmarik::search_test
+
+namespace velmarik {
+inline void PrintTo(const Move& m, std::ostream* os) {
+    *os << search_test::Uci(m);
+}
+}  // namespace velmarik
+
+namespace velmarik::search_test {
+
+using Board = std::array<BoardCell, 120>;
+
+// Cell by cell, the remains of captured pieces in empty cells included.
+inline bool SameBoard(const Board& a, const Board& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].Kind != b[i].Kind || a[i].Colour != b[i].Colour || a[i].ListIndex != b[i].ListIndex)
+            return false;
+    }
+    return true;
+}
+
+// The game behind the hooks, as far as the search sees it.
+class FakeGame : public SearchHooks {
+  public:
+    FakeGame(Position& pos, SearchInputs& inputs, SearchResults& results)
+        : pos_(pos), inputs_(inputs), results_(results) {
+        InputWaiting = &Waiting;
+    }
+
+    std::atomic<bool> Waiting{false};
+    SearchEntry Pending;  // what the next poll reads when Waiting is set
+    SearchEntry Line;     // the InputLine as it stands
+
+    int Clock = 10 * 3600;  // seconds since midnight
+    int ClockStep = 0;      // added at every read
+    double AllowanceOnHit = 0.0;
+
+    // Called for every root move the search makes (from ShowNodes), before RootMovesSearched counts it.
+    std::function<void(FakeGame&)> OnRootMove;
+
+    std::vector<Move> RootMoves;
+    std::vector<int> RootMoveIterations;    // the iteration of each root move
+    std::vector<int> SecondTimeIterations;  // the iteration of each ShowSecondTime
+    int Polls = 0, Clears = 0, PlayerMovesPlayed = 0, TimeAllocations = 0, LinesShown = 0, ClockSwitches = 0;
+    std::vector<int> SidesShown;
+    int PlyAtCommand = 99;
+    Board BoardAtCommand{};
+
+    const SearchResults& Results() const { return results_; }
+
+    // Hands an entry to the next poll.
+    void Type(const SearchEntry& entry) {
+        Pending = entry;
+        Waiting = true;
+    }
+
+    bool PollInput() override {
+        ++Polls;
+        Line = {};
+        if (Waiting.exchange(false)) Line = Pending;
+        return false;
+    }
+    SearchEntry Entry() override { return Line; }
+    void ClearInputLine() override {
+        ++Clears;
+        Line = {};
+    }
+    void ImmediateCommand() override {
+        PlyAtCommand = pos_.Ply;
+        BoardAtCommand = pos_.Board;
+    }
+    void PlayPlayerMove() override {
+        ++PlayerMovesPlayed;
+        pos_.GameHistory[pos_.Ply + 1] = Line.PlayerMove;
+        MakeMove(pos_, pos_.GameHistory[pos_.Ply + 1]);
+        inputs_.ClockSide = pos_.GameSide;
+    }
+    void AllocateTime() override {
+        ++TimeAllocations;
+        inputs_.Thinking = true;
+        inputs_.Pondering = false;
+        inputs_.MoveAllowance = AllowanceOnHit;
+    }
+    void ShowSideToMove(int side) override { SidesShown.push_back(side); }
+    ClockTime ReadClock() override {
+        Clock += ClockStep;
+        const int t = Clock % (24 * 3600);
+        return {static_cast<std::int16_t>(t / 3600), static_cast<std::int16_t>(t / 60 % 60),
+                static_cast<std::int16_t>(t % 60)};
+    }
+    void ShowNodes(std::uint64_t, double) override {
+        RootMoves.push_back(pos_.GameHistory[0]);
+        RootMoveIterations.push_back(results_.IterationDepth);
+        if (OnRootMove) OnRootMove(*this);
+    }
+    void ShowLine(const SearchLine&, int) override { ++LinesShown; }
+    void ShowSecondTime(double) override { SecondTimeIterations.push_back(results_.IterationDepth); }
+    void SwitchClock(int side) override {
+        ++ClockSwitches;
+        inputs_.ClockSide = static_cast<std::uint8_t>(side);
+    }
+
+    std::vector<std::string> RootMoveTexts() const {
+        std::vector<std::string> texts;
+        for (const Move& m : RootMoves) texts.push_back(Uci(m));
+        return texts;
+    }
+
+  private:
+    Position& pos_;
+    SearchInputs& inputs_;
+    SearchResults& results_;
+};
+
+// A position ready for SearchBestMove: Ply 0, the game's moves below.
+struct SearchSetup {
+    Position Pos;
+    EvalTables Eval;
+    SearchResults Results;
+    SearchInputs Inputs;
+    FakeGame Game{Pos, Inputs, Results};
+
+    explicit SearchSetup(std::string_view fen, const std::vector<std::string_view>& gameMoves = {}) {
+        BuildAttackTable();
+        std::string error;
+        EXPECT_TRUE(SetFromFen(Pos, fen, error)) << fen << ": " << error;
+        Play(gameMoves);
+        Inputs.ClockSide = Pos.GameSide;
+    }
+
+    // Plays moves at the game level, as the game would, and leaves Ply at 0 for the search.
+    void Play(const std::vector<std::string_view>& moves) {
+        Pos.Ply = -1;
+        for (const std::string_view text : moves) {
+            const std::optional<Move> m = ParseUciMove(Pos, text);
+            ASSERT_TRUE(m.has_value()) << text;
+            Pos.GameHistory[Pos.Ply + 1] = *m;
+            MakeMove(Pos, Pos.GameHistory[Pos.Ply + 1]);
+            CommitMove(Pos);
+        }
+        Pos.Ply = 0;
+    }
+
+    void Search(int maxIterations) { SearchBestMove(Pos, Eval, Results, Inputs, Game, maxIterations); }
+};
+
+// The same with a search context of its own, for calling the node procedures directly.
+struct NodeSetup : SearchSetup {
+    SearchContext Context{Pos, Eval, Results, Inputs, Game};
+
+    explicit NodeSetup(std::string_view fen, const std::vector<std::string_view>& gameMoves = {})
+        : SearchSetup(fen, gameMoves) {
+        ClearSearchTables(Context);
+        Context.Root = PreparePosition(Eval, Pos);
+        Context.Tables.SeventhRankPawn.fill(-1);
+        ClearSearchTables(Context);
+    }
+
+    // Makes moves as the search does, one ply each, from the current ply.
+    void MakeSearchMoves(std::span<const Move> moves) {
+        for (const Move& m : moves) {
+            Pos.GameHistory[Pos.Ply] = m;
+            ApplyMove(Pos, m, 0);
+            std::swap(Pos.SideToMove, Pos.Opponent);
+            ++Pos.Ply;
+        }
+    }
+};
+
+}  // namespace velmarik::search_test
