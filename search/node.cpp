@@ -2,6 +2,7 @@
 // TryMove prepares, makes, searches and takes back the move. The static score is carried down in the
 // NodeRecord and changed by MoveGain, so no position is ever evaluated as a whole.
 #include <algorithm>
+#include <utility>
 
 #include "rules/board_ops.h"
 #include "rules/rules.h"
