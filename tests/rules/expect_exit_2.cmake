@@ -1,0 +1,10 @@
+# Runs PROGRAM with ARGS ("|"-separated) and passes when it ends with exit code 2 and a message on stderr.
+string(REPLACE "|" ";" args "${ARGS}")
+execute_process(COMMAND ${PROGRAM} ${args} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 2)
+  message(FATAL_ERROR "exit code ${code}, expected 2\nstdout: ${out}\nstderr: ${err}")
+endif()
+if(err STREQUAL "")
+  message(FATAL_ERROR "no message on stderr")
+endif()
+message(STATUS "${err}")

@@ -1,0 +1,84 @@
+// Small helpers for the rules tests: positions from FEN, moves from coordinates, game-level play.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rules/fen.h"
+#include "rules/notation.h"
+#include "rules/position.h"
+#include "rules/rules.h"
+
+namespace velmarik::test {
+
+inline constexpr int Sq(std::string_view name) {
+    return (name[1] - '1') * 16 + (name[0] - 'a');
+}
+
+inline Position FromFen(std::string_view fen) {
+    Position pos;
+    std::string error;
+    EXPECT_TRUE(SetFromFen(pos, fen, error)) << fen << ": " << error;
+    return pos;
+}
+
+inline Position Initial() {
+    Position pos;
+    SetUpInitialPosition(pos);
+    ResetHistory(pos);
+    return pos;
+}
+
+// The legal move `uci` names at the game level; fails the test when there is none.
+inline Move Legal(Position& pos, std::string_view uci) {
+    const std::optional<Move> move = ParseUciMove(pos, uci);
+    EXPECT_TRUE(move.has_value()) << uci << " is not legal in " << ToFen(pos);
+    return move.value_or(NullMove);
+}
+
+inline void Play(Position& pos, std::string_view uci) {
+    const Move move = Legal(pos, uci);
+    if (move.Piece != 0) PlayAndCommitMove(pos, move);
+}
+
+inline void PlayAll(Position& pos, const std::vector<std::string_view>& moves) {
+    for (const std::string_view uci : moves) Play(pos, uci);
+}
+
+// The pseudo-legal moves of the position at the game level, in the generator's order.
+inline std::vector<Move> Generated(Position& pos) {
+    ++pos.Ply;
+    GenerateMoves(pos);
+    --pos.Ply;
+    return {pos.MoveList.begin() + 1, pos.MoveList.begin() + 1 + pos.MoveCount};
+}
+
+inline std::vector<std::string> UciList(const std::vector<Move>& moves) {
+    std::vector<std::string> out;
+    for (const Move& m : moves) out.push_back(MoveToUci(m));
+    return out;
+}
+
+// Board cells, lists and sides: what make and take back must restore.
+inline void ExpectSameBoard(const Position& a, const Position& b) {
+    for (int s = 0; s < 120; ++s) {
+        const BoardCell& x = a.Board[static_cast<std::size_t>(s)];
+        const BoardCell& y = b.Board[static_cast<std::size_t>(s)];
+        ASSERT_TRUE(x.Kind == y.Kind && x.Colour == y.Colour && x.ListIndex == y.ListIndex) << "cell " << s;
+    }
+    for (std::size_t c = 0; c < 2; ++c) {
+        for (std::size_t i = 0; i < 16; ++i) {
+            ASSERT_EQ(a.PieceList[c][i].Kind, b.PieceList[c][i].Kind) << "colour " << c << " entry " << i;
+            ASSERT_EQ(a.PieceList[c][i].Square, b.PieceList[c][i].Square) << "colour " << c << " entry " << i;
+        }
+        ASSERT_EQ(a.LastPiece[c], b.LastPiece[c]);
+    }
+    ASSERT_EQ(a.SideToMove, b.SideToMove);
+    ASSERT_EQ(a.Opponent, b.Opponent);
+}
+
+}  // namespace velmarik::test
