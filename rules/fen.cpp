@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <string>
-#include <vector>
 
 #include "rules/board_ops.h"
 #include "rules/notation.h"
@@ -16,14 +15,20 @@ namespace {
 
 constexpr std::string_view kFenLetters = " kqrbnp";  // index = PieceKind; upper case for white
 
-std::vector<std::string_view> SplitFields(std::string_view text) {
-    std::vector<std::string_view> fields;
+// Up to seven blank-separated fields (one more than a FEN has, so that extra ones are noticed).
+struct Fields {
+    std::array<std::string_view, 7> Items{};
+    std::size_t Count = 0;
+};
+
+Fields SplitFields(std::string_view text) {
+    Fields fields;
     std::size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && fields.Count < fields.Items.size()) {
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
         const std::size_t start = i;
         while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-        if (i > start) fields.push_back(text.substr(start, i - start));
+        if (i > start) fields.Items[fields.Count++] = text.substr(start, i - start);
     }
     return fields;
 }
@@ -156,9 +161,12 @@ bool ParseEnPassant(Position& pos, std::string_view field, std::string& error) {
 }  // namespace
 
 bool SetFromFen(Position& pos, std::string_view fen, std::string& error) {
-    const std::vector<std::string_view> fields = SplitFields(fen);
-    if (fields.size() < 4 || fields.size() > 6) {
-        return Fail(error, "a FEN has 4 to 6 fields, this one has " + std::to_string(fields.size()));
+    const Fields split = SplitFields(fen);
+    const auto& fields = split.Items;
+    if (split.Count < 4 || split.Count > 6) {
+        return Fail(error, split.Count > 6
+                               ? std::string("a FEN has 4 to 6 fields, this one has more")
+                               : "a FEN has 4 to 6 fields, this one has " + std::to_string(split.Count));
     }
     Position fresh{};
     if (!ParsePlacement(fresh, fields[0], error)) return false;
@@ -170,10 +178,10 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string& error) {
     fresh.GameSide = fresh.SideToMove;
     int halfmoves = 0;
     int fullmoves = 1;
-    if (fields.size() > 4 && !ParseCount(fields[4], 0, 9999, halfmoves)) {
+    if (split.Count > 4 && !ParseCount(fields[4], 0, 9999, halfmoves)) {
         return Fail(error, "bad halfmove clock '" + std::string(fields[4]) + "'");
     }
-    if (fields.size() > 5 && !ParseCount(fields[5], 1, 16000, fullmoves)) {
+    if (split.Count > 5 && !ParseCount(fields[5], 1, 16000, fullmoves)) {
         return Fail(error, "bad fullmove number '" + std::string(fields[5]) + "'");
     }
     if (!CheckPieceCounts(fresh, error)) return false;

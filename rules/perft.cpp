@@ -31,8 +31,8 @@ void TakeBackLineMove(Position& pos, const Move& move) {
     ApplyMove(pos, move, 1);
 }
 
-// Inside the line GameHistory[Ply - 1] is the last move made, as GenerateMoves expects. The last ply is
-// counted without making its moves beyond the legality test.
+// Inside the line GameHistory[Ply - 1] is the last move made, as GenerateMoves expects. The moves of the
+// last ply are only tested and counted, not played.
 std::uint64_t CountLine(Position& pos, int depth) {
     GenerateMoves(pos);
     const int n = pos.MoveCount;
@@ -67,6 +67,7 @@ void PrintUsage() {
 
 std::uint64_t Perft(Position& pos, int depth) {
     if (depth <= 0) return 1;
+    if (pos.Ply + depth > kHistoryHigh) return 0;  // the line would not fit the history
     ++pos.Ply;
     const std::uint64_t nodes = CountLine(pos, depth);
     --pos.Ply;

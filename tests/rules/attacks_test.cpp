@@ -44,7 +44,7 @@ TEST(PieceAttacksSquare, PawnsCoverDiagonalsOnly) {
 }
 
 TEST(PieceAttacksSquare, SlidersAndNeighbours) {
-    const Position pos = FromFen("4k3/8/8/3p4/8/1Q6/8/4K3 w - - 0 1");
+    const Position pos = FromFen("4k3/8/8/3p4/8/1Q6/p7/4K3 w - - 0 1");
     struct Row {
         int kind;
         const char* from;
@@ -53,6 +53,7 @@ TEST(PieceAttacksSquare, SlidersAndNeighbours) {
     };
     const Row rows[] = {
         {kQueen, "b3", "c4", true},   // neighbour, target empty
+        {kQueen, "b3", "a2", true},   // neighbour, target occupied
         {kQueen, "b3", "d5", true},   // the target itself is occupied
         {kQueen, "b3", "e6", false},  // behind the pawn on d5
         {kQueen, "b3", "b3", false},  // never its own square

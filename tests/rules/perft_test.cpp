@@ -51,9 +51,10 @@ TEST(PerftSlow, PublishedCountsDeep) {
     CheckCounts(true);
 }
 
-TEST(Perft, DepthZeroIsOneNode) {
+TEST(Perft, DepthZeroIsOneNodeAndTooDeepIsNone) {
     Position pos = test::Initial();
     EXPECT_EQ(Perft(pos, 0), 1u);
+    EXPECT_EQ(Perft(pos, 32), 0u);  // the line would run past the history
 }
 
 // The same tree counted with the plain legality test on every move, the check context left aside.
