@@ -3,19 +3,14 @@
 #include <array>
 
 #include "eval/eval.h"
+#include "eval/tables.h"
 
 namespace velmarik {
 
 namespace {
 
-constexpr std::size_t Idx(int i) {
-    return static_cast<std::size_t>(i);
-}
-
-// The square of a file letter and a rank 1..8.
-constexpr int Sq(char file, int rank) {
-    return (rank - 1) * 16 + (file - 'a');
-}
+using eval_detail::Idx;
+using eval_detail::Sq;
 
 struct BoardView {
     const Position& pos;

@@ -10,15 +10,9 @@ namespace velmarik {
 
 namespace {
 
-constexpr std::size_t Idx(int i) {
-    return static_cast<std::size_t>(i);
-}
-constexpr std::uint8_t Byte(int v) {
-    return static_cast<std::uint8_t>(v & 0xFF);
-}
-constexpr int Sq(char file, int rank) {
-    return (rank - 1) * 16 + (file - 'a');
-}
+using eval_detail::Byte;
+using eval_detail::Idx;
+using eval_detail::Sq;
 
 int KindAt(const Position& pos, int s) {
     return pos.Board[Idx(s)].Kind;

@@ -10,12 +10,8 @@ namespace velmarik {
 
 namespace {
 
-constexpr std::size_t Idx(int i) {
-    return static_cast<std::size_t>(i);
-}
-constexpr std::uint8_t Byte(int v) {
-    return static_cast<std::uint8_t>(v & 0xFF);
-}
+using eval_detail::Byte;
+using eval_detail::Idx;
 
 constexpr bool IsOfficer(int kind) {
     return kind >= kQueen && kind <= kKnight;

@@ -13,6 +13,19 @@ using HalfRows = std::array<std::array<std::int16_t, 4>, 8>;     // ranks 1..8, 
 
 namespace eval_detail {
 
+// Array indexing from the signed arithmetic the tables are defined in.
+constexpr std::size_t Idx(int i) {
+    return static_cast<std::size_t>(i);
+}
+// A byte sum, cut to eight bits as the byte tables hold it.
+constexpr std::uint8_t Byte(int v) {
+    return static_cast<std::uint8_t>(v & 0xFF);
+}
+// The square of a file letter and a rank 1..8.
+constexpr int Sq(char file, int rank) {
+    return (rank - 1) * 16 + (file - 'a');
+}
+
 constexpr int MirrorFile(int file) {
     return file < 4 ? file : 7 - file;
 }

@@ -16,7 +16,7 @@
 namespace velmarik {
 namespace {
 
-struct EngineSpec {
+struct EngineConfig {
     std::vector<std::string> Argv;
     std::vector<std::string> Options;  // "Name=Value"
     std::string Name;
@@ -43,16 +43,16 @@ const std::vector<std::string> kOpenings = {
     "c2c4 e7e5 b1c3 g8f6", "e2e4 e7e6 d2d4 d7d5", "e2e4 c7c6 d2d4 d7d5", "g1f3 d7d5 g2g3 g8f6",
 };
 
-bool StartEngine(EngineProcess& engine, const EngineSpec& spec, std::string& name) {
+bool StartEngine(EngineProcess& engine, const EngineConfig& config, std::string& name) {
     std::string line;
     if (!engine.Running() || !engine.Send("uci")) return false;
-    name = spec.Argv[0];
+    name = config.Argv[0];
     for (;;) {
         if (!engine.ReadLine(line, 10000)) return false;
         if (line.rfind("id name ", 0) == 0) name = line.substr(8);
         if (line == "uciok") break;
     }
-    for (const std::string& option : spec.Options) {
+    for (const std::string& option : config.Options) {
         auto eq = option.find('=');
         if (eq == std::string::npos) continue;
         engine.Send("setoption name " + option.substr(0, eq) + " value " + option.substr(eq + 1));
@@ -166,8 +166,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
     using namespace velmarik;
-    EngineSpec a;
-    EngineSpec b;
+    EngineConfig a;
+    EngineConfig b;
     int games = 8;
     int movetime = 200;
     int maxPlies = 300;
