@@ -1,7 +1,8 @@
 // velmarik-match: plays a short match between two UCI engines, with the project's own rules as referee.
 // A tool for measuring strength, not a test:
-//   velmarik-match [--games N] [--movetime MS] [--max-plies N]
+//   velmarik-match [--games N] [--movetime MS | --time MS [--inc MS]] [--max-plies N]
 //                  --a "build/velmarik --uci" --b "stockfish" [--b-option "Skill Level=1"] [--a-option ...]
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -89,7 +90,14 @@ bool HasLegalMove(Position& pos) {
 }
 
 // 1 white wins, 0 draw, -1 black wins; reason says why.
-int PlayGame(EngineProcess* white, EngineProcess* black, const std::string& opening, int movetime,
+// With a clock (timeMs > 0) each side has timeMs plus incMs per move, and running out loses.
+struct TimeControl {
+    int MoveTime = 200;
+    long long TimeMs = 0;
+    long long IncMs = 0;
+};
+
+int PlayGame(EngineProcess* white, EngineProcess* black, const std::string& opening, const TimeControl& tc,
              int maxPlies, std::string& reason, std::string& moves) {
     Position pos;
     std::string error;
@@ -108,6 +116,7 @@ int PlayGame(EngineProcess* white, EngineProcess* black, const std::string& open
     }
     white->Send("ucinewgame");
     black->Send("ucinewgame");
+    long long clock[2] = {tc.TimeMs, tc.TimeMs};
     for (int ply = 0; ply < maxPlies; ++ply) {
         if (!HasLegalMove(pos)) {
             if (InCheck(pos)) {
@@ -132,11 +141,30 @@ int PlayGame(EngineProcess* white, EngineProcess* black, const std::string& open
         EngineProcess* mover = pos.SideToMove == kWhite ? white : black;
         const int loss = pos.SideToMove == kWhite ? -1 : 1;
         mover->Send("position startpos moves " + moves);
-        mover->Send("go movetime " + std::to_string(movetime));
+        const int side = pos.SideToMove;
+        if (tc.TimeMs > 0) {
+            mover->Send("go wtime " + std::to_string(clock[0]) + " btime " + std::to_string(clock[1]) +
+                        " winc " + std::to_string(tc.IncMs) + " binc " + std::to_string(tc.IncMs));
+        } else {
+            mover->Send("go movetime " + std::to_string(tc.MoveTime));
+        }
+        const auto start = std::chrono::steady_clock::now();
         std::string line;
-        if (!mover->WaitFor("bestmove", line, movetime * 10 + 5000)) {
+        const long long patience = tc.TimeMs > 0 ? clock[side] + 5000 : tc.MoveTime * 10LL + 5000;
+        if (!mover->WaitFor("bestmove", line, static_cast<int>(patience))) {
             reason = "no answer in time";
             return loss;
+        }
+        if (tc.TimeMs > 0) {
+            const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count();
+            clock[side] -= used;
+            if (clock[side] < 0) {
+                reason = "lost on time";
+                return loss;
+            }
+            clock[side] += tc.IncMs;
         }
         std::vector<std::string> words = SplitCommand(line);
         std::optional<Move> move = words.size() >= 2 ? ParseUciMove(pos, words[1]) : std::nullopt;
@@ -156,7 +184,7 @@ int PlayGame(EngineProcess* white, EngineProcess* black, const std::string& open
 int Usage() {
     std::fputs(
         "usage: velmarik-match --a CMD --b CMD [--a-option N=V] [--b-option N=V] [--games N]\n"
-        "                      [--movetime MS] [--max-plies N]\n",
+        "                      [--movetime MS | --time MS [--inc MS]] [--max-plies N]\n",
         stderr);
     return 2;
 }
@@ -169,7 +197,7 @@ int main(int argc, char** argv) {
     EngineConfig a;
     EngineConfig b;
     int games = 8;
-    int movetime = 200;
+    TimeControl tc;
     int maxPlies = 300;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -186,13 +214,19 @@ int main(int argc, char** argv) {
         else if (arg == "--games")
             games = std::atoi(value.c_str());
         else if (arg == "--movetime")
-            movetime = std::atoi(value.c_str());
+            tc.MoveTime = std::atoi(value.c_str());
+        else if (arg == "--time")
+            tc.TimeMs = std::atoll(value.c_str());
+        else if (arg == "--inc")
+            tc.IncMs = std::atoll(value.c_str());
         else if (arg == "--max-plies")
             maxPlies = std::atoi(value.c_str());
         else
             return Usage();
     }
-    if (a.Argv.empty() || b.Argv.empty() || games < 1 || movetime < 1 || maxPlies < 1) return Usage();
+    if (a.Argv.empty() || b.Argv.empty() || games < 1 || tc.MoveTime < 1 || tc.TimeMs < 0 || tc.IncMs < 0 ||
+        maxPlies < 1)
+        return Usage();
 
     EngineProcess engineA(a.Argv);
     EngineProcess engineB(b.Argv);
@@ -207,7 +241,7 @@ int main(int argc, char** argv) {
         const bool aWhite = g % 2 == 0;
         std::string reason;
         std::string moves;
-        int result = PlayGame(aWhite ? &engineA : &engineB, aWhite ? &engineB : &engineA, opening, movetime,
+        int result = PlayGame(aWhite ? &engineA : &engineB, aWhite ? &engineB : &engineA, opening, tc,
                               maxPlies, reason, moves);
         int forA = aWhite ? result : -result;
         if (forA > 0)
