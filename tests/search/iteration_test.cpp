@@ -185,5 +185,54 @@ TEST(InputWhilePonderingTest, AnyOtherMoveStopsTheSearch) {
     EXPECT_EQ(s.Pos.Ply, 0);
 }
 
+// An entry that ImmediateCommand deals with itself (an illegal move, MZMove) leaves InputLine empty, and the
+// pondering search goes on; one that it leaves stops the search.
+TEST(InputWhilePonderingTest, OnlyAnEntryLeftInInputLineStopsTheSearch) {
+    struct Case {
+        const char* name;
+        bool commandEmptiesLine;
+        int expectedDepth;  // with a limit of 4
+    };
+    for (const Case& c : {Case{"illegal move or MZMove", true, 4}, Case{"another command", false, 2}}) {
+        PonderSetup s;
+        const auto board = s.Pos.Board;
+        s.Game.CommandEmptiesLine = c.commandEmptiesLine;
+        s.TypeAtIteration2(MakeMoveRecord(kPawn, "f7", "f5"));
+        s.Search(4);
+        EXPECT_EQ(s.Results.IterationDepth, c.expectedDepth) << c.name;
+        EXPECT_EQ(s.Game.Entry().Empty, c.commandEmptiesLine) << c.name;
+        EXPECT_EQ(s.Game.PlayerMovesPlayed, 0) << c.name;
+        EXPECT_FALSE(s.Inputs.Thinking) << c.name;
+        EXPECT_TRUE(SameBoard(s.Pos.Board, board)) << c.name;
+        EXPECT_EQ(s.Pos.Ply, 0) << c.name;
+    }
+}
+
+// Right after a ponder hit the time is tested at once, wherever the search stands; but a timed search still
+// finishes its first three iterations.
+TEST(InputWhilePonderingTest, PonderHitWithTheAllowanceSpent) {
+    struct Case {
+        int iteration;  // of the hit
+        int expectedDepth;
+        bool endsAtTheHit;  // no move is prepared after it
+    };
+    for (const Case& c : {Case{5, 5, true}, Case{2, 3, false}}) {
+        PonderSetup s;
+        s.Game.AllowanceOnHit = -1;
+        const Move expected = s.Pos.GameHistory[-1];
+        s.Game.OnRootMove = [&c, expected](FakeGame& g) {
+            if (g.Results().IterationDepth == c.iteration && g.Results().RootMovesSearched == 1) {
+                g.Type(SearchEntry{false, true, 3, expected});
+            }
+        };
+        s.Search(30);
+        EXPECT_EQ(s.Game.PlayerMovesPlayed, 1) << c.iteration;
+        EXPECT_EQ(s.Results.IterationDepth, c.expectedDepth) << c.iteration;
+        EXPECT_EQ(s.Results.NodeCount == s.Game.NodesAtHit, c.endsAtTheHit) << c.iteration;
+        EXPECT_NE(s.Results.BestLine[0].Piece, 0) << c.iteration;
+        EXPECT_EQ(s.Pos.Ply, 0) << c.iteration;
+    }
+}
+
 }  // namespace
 }  // namespace velmarik::search_test

@@ -37,6 +37,36 @@ TEST(SearchMovesTest, PawnCapturesOntoTheLastRankAreFourPromotions) {
     }
 }
 
+// Castling comes after the captures, king side first, and before the quiet piece moves; en passant comes
+// last, in quiescence nodes too, and only after a double step.
+TEST(SearchMovesTest, CastlingAfterCapturesEnPassantLast) {
+    constexpr const char* kFen = "r3k3/3p4/8/4P3/8/8/8/R3K2R b KQq - 0 1";
+    struct Case {
+        const char* name;
+        const char* lastMove;  // black's
+        int depth;
+        Texts first, last;
+    };
+    const Case cases[] = {
+        {"full width after a double step", "d7d5", 1, {"a1a8", "e1g1", "e1c1", "h1h2"}, {"e5e6", "e5d6"}},
+        {"full width after a single step", "d7d6", 1, {"e5d6", "a1a8", "e1g1", "e1c1"}, {"e1f1", "e5e6"}},
+        {"quiescence after a double step", "d7d5", 0, {"a1a8", "e5d6"}, {"a1a8", "e5d6"}},
+    };
+    for (const Case& c : cases) {
+        NodeSetup s(kFen, {c.lastMove});
+        SearchLine line{};
+        line.fill(NullMove);
+        SearchNode(s.Context, -32512, 32512, static_cast<std::int16_t>(c.depth), NodeRecord{false, 0, 0},
+                   line);
+        const Texts moves = s.Game.RootMoveTexts();
+        ASSERT_GE(moves.size(), c.first.size()) << c.name;
+        EXPECT_EQ(Texts(moves.begin(), moves.begin() + static_cast<std::ptrdiff_t>(c.first.size())), c.first)
+            << c.name;
+        EXPECT_EQ(Texts(moves.end() - static_cast<std::ptrdiff_t>(c.last.size()), moves.end()), c.last)
+            << c.name;
+    }
+}
+
 // The root of the initial position searched once, with a line move and the given killers.
 Texts RootOrderWith(const Move& lineMove, const Move& killer0, const Move& killer1) {
     NodeSetup s(kInitialFen);

@@ -341,5 +341,54 @@ TEST(PrepareMoveTest, FutilityPruningNearTheHorizon) {
     for (const PrepareCase& c : cases) ExpectPrepared(c);
 }
 
+// Every 1000 moves prepared the running game clock is brought up to date: the root side's while thinking,
+// otherwise the one that runs.
+TEST(PrepareMoveTest, ClockEveryThousandNodes) {
+    struct Case {
+        bool thinking;
+        int clockSide;
+        int expectedSide;
+    };
+    for (const Case& c :
+         {Case{true, kBlack, kWhite}, Case{false, kBlack, kBlack}, Case{false, kWhite, kWhite}}) {
+        SearchSetup s(kInitialFen);
+        s.Inputs.Thinking = c.thinking;
+        s.Inputs.MoveAllowance = 1e6;
+        s.Inputs.ClockSide = static_cast<std::uint8_t>(c.clockSide);
+        s.Search(4);
+        ASSERT_FALSE(s.Game.Switches.empty()) << c.thinking;
+        EXPECT_LE(s.Game.Switches.size(), s.Results.NodeCount / 1000);
+        for (const FakeGame::Switch& w : s.Game.Switches) {
+            EXPECT_EQ(w.Nodes % 1000, 0u) << w.Nodes;
+            EXPECT_EQ(w.Side, c.expectedSide) << "thinking " << c.thinking << " at " << w.Nodes;
+        }
+    }
+}
+
+// The progress display follows the root moves while thinking, from iteration 2 on, with the total of legal
+// root moves taken in iteration 1.
+TEST(PrepareMoveTest, ProgressShownAtTheRootWhileThinking) {
+    for (const bool thinking : {true, false}) {
+        SearchSetup s("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");  // 10 rook moves, 5 king moves
+        s.Inputs.Thinking = thinking;
+        s.Inputs.MoveAllowance = 1e6;
+        s.Search(3);
+        if (!thinking) {
+            EXPECT_TRUE(s.Game.ProgressShown.empty());
+            continue;
+        }
+        std::array<int, 4> perIteration{};
+        for (const FakeGame::Progress& p : s.Game.ProgressShown) {
+            EXPECT_EQ(p.Ply, 0);
+            EXPECT_GE(p.Depth, 2);
+            EXPECT_EQ(p.Total, 15);
+            EXPECT_GE(p.Current, 1);
+            ++perIteration[static_cast<std::size_t>(p.Depth)];
+        }
+        EXPECT_GE(perIteration[2], 15);
+        EXPECT_GE(perIteration[3], 15);
+    }
+}
+
 }  // namespace
 }  // namespace velmarik::search_test

@@ -85,6 +85,17 @@ class FakeGame : public SearchHooks {
     std::vector<int> SidesShown;
     int PlyAtCommand = 99;
     Board BoardAtCommand{};
+    bool CommandEmptiesLine = false;  // ImmediateCommand handles the entry itself (an illegal move, MZMove)
+    std::uint64_t NodesAtHit = 0;
+    struct Switch {
+        std::uint64_t Nodes;
+        int Side;
+    };
+    std::vector<Switch> Switches;
+    struct Progress {
+        int Ply, Depth, Current, Total;
+    };
+    std::vector<Progress> ProgressShown;
 
     const SearchResults& Results() const { return results_; }
 
@@ -108,9 +119,11 @@ class FakeGame : public SearchHooks {
     void ImmediateCommand() override {
         PlyAtCommand = pos_.Ply;
         BoardAtCommand = pos_.Board;
+        if (CommandEmptiesLine) Line = {};
     }
     void PlayPlayerMove() override {
         ++PlayerMovesPlayed;
+        NodesAtHit = results_.NodeCount;
         pos_.GameHistory[pos_.Ply + 1] = Line.PlayerMove;
         MakeMove(pos_, pos_.GameHistory[pos_.Ply + 1]);
         inputs_.ClockSide = pos_.GameSide;
@@ -135,8 +148,12 @@ class FakeGame : public SearchHooks {
     }
     void ShowLine(const SearchLine&, int) override { ++LinesShown; }
     void ShowSecondTime(double) override { SecondTimeIterations.push_back(results_.IterationDepth); }
+    void ShowProgress(int depth, int current, int total, const Move&) override {
+        ProgressShown.push_back({pos_.Ply, depth, current, total});
+    }
     void SwitchClock(int side) override {
         ++ClockSwitches;
+        Switches.push_back({results_.NodeCount, side});
         inputs_.ClockSide = static_cast<std::uint8_t>(side);
     }
 
