@@ -259,17 +259,6 @@ bool TryEnPassant(SearchContext& c, NodeState& n) {
     return false;
 }
 
-bool AlreadySearched(const SearchContext& c, const NodeState& n) {
-    const int ply = c.Pos.Ply;
-    const Move& m = c.Pos.GameHistory[ply];
-    if (n.Phase == 0) return false;                                            // the line move itself
-    if (MovesEqual(m, (*n.Line)[static_cast<std::size_t>(ply)])) return true;  // searched as the line move
-    if (n.Quiescent || n.Phase == 2)
-        return false;  // no killers in quiescence; a killer is no duplicate of itself
-    const auto& killers = c.Tables.Killers[static_cast<std::size_t>(ply)];
-    return MovesEqual(m, killers[0]) || MovesEqual(m, killers[1]);
-}
-
 void StoreKiller(SearchContext& c, const Move& best) {
     const int ply = c.Pos.Ply;
     if (best.Piece == 0) return;
@@ -288,7 +277,7 @@ void StoreKiller(SearchContext& c, const Move& best) {
 void RecordBestLine(SearchContext& c, NodeState& n) {
     const int ply = c.Pos.Ply;
     SearchLine& line = *n.Line;
-    line = n.LocalLine;
+    line = n.LocalLine();
     line[static_cast<std::size_t>(ply)] = c.Pos.GameHistory[ply];
     if (ply == 0) {
         c.Results.BestScore = n.Best;

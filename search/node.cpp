@@ -90,8 +90,8 @@ bool TryMove(SearchContext& c, NodeState& n) {
     if (AlreadySearched(c, n)) return false;
     if (ply >= kMaxSearchPly) return false;
 
-    n.LocalLine[static_cast<std::size_t>(ply + 1)] = NullMove;
-    if (n.Phase == 0) n.LocalLine = line;  // the child receives the rest of the principal line
+    n.LocalLine()[static_cast<std::size_t>(ply + 1)] = NullMove;
+    if (n.Phase == 0) n.LocalLine() = line;  // the child receives the rest of the principal line
 
     // Only nodes on the previous principal line use zero windows, and only for moves other than the line
     // move.
@@ -114,10 +114,10 @@ bool TryMove(SearchContext& c, NodeState& n) {
             std::int16_t score;
             if (n.ZeroWindow) {
                 score = S16(-SearchNode(c, S16(-n.Alpha - 1), S16(-n.Alpha), n.ChildDepth, n.ChildRecord,
-                                        n.LocalLine));
+                                        n.LocalLine()));
             } else {
                 score = S16(
-                    -SearchNode(c, S16(-n.Beta), S16(-n.Alpha), n.ChildDepth, n.ChildRecord, n.LocalLine));
+                    -SearchNode(c, S16(-n.Beta), S16(-n.Alpha), n.ChildDepth, n.ChildRecord, n.LocalLine()));
             }
             n.ChildRecord.Value = score;
             pos.Ply = static_cast<std::int16_t>(ply);

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 
 #include "eval/eval.h"
 #include "rules/position.h"
+#include "rules/rules.h"
 #include "search/search.h"
 
 namespace velmarik {
@@ -72,7 +74,10 @@ struct NodeState {
     std::int16_t Depth = 0;
     SearchLine* Line = nullptr;  // the caller's line; (*Line)[Ply] is this node's line move
     NodeRecord Record{};
-    SearchLine LocalLine;  // handed to the children; only entries written here are read
+    // Handed to the children. Only the entries that TryMove and RecordBestLine write are ever read, so the
+    // 31 moves are left uncleared: clearing them cost more than anything else a node does on entry.
+    SearchLine& LocalLine() { return *std::launder(reinterpret_cast<SearchLine*>(LocalLineStorage)); }
+    alignas(SearchLine) unsigned char LocalLineStorage[sizeof(SearchLine)];
     bool Quiescent = false;
     std::int16_t Best = 0;
     std::int16_t ChildDepth = 0;
@@ -103,9 +108,20 @@ bool TryQuietMoves(SearchContext& c, NodeState& n, int origin);
 bool TryPromotions(SearchContext& c, NodeState& n);
 bool TryCastling(SearchContext& c, NodeState& n);
 bool TryEnPassant(SearchContext& c, NodeState& n);
-bool AlreadySearched(const SearchContext& c, const NodeState& n);
 void StoreKiller(SearchContext& c, const Move& best);
 void RecordBestLine(SearchContext& c, NodeState& n);
 void ClearSearchTables(SearchContext& c);
+
+// Inline: TryMove asks it first for every move offered.
+inline bool AlreadySearched(const SearchContext& c, const NodeState& n) {
+    const int ply = c.Pos.Ply;
+    const Move& m = c.Pos.GameHistory[ply];
+    if (n.Phase == 0) return false;                                            // the line move itself
+    if (MovesEqual(m, (*n.Line)[static_cast<std::size_t>(ply)])) return true;  // searched as the line move
+    if (n.Quiescent || n.Phase == 2)
+        return false;  // no killers in quiescence; a killer is no duplicate of itself
+    const auto& killers = c.Tables.Killers[static_cast<std::size_t>(ply)];
+    return MovesEqual(m, killers[0]) || MovesEqual(m, killers[1]);
+}
 
 }  // namespace velmarik
