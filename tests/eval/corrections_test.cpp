@@ -47,6 +47,41 @@ TEST(PositionalCorrections, InitialPositionRookRaises) {
     }
 }
 
+// The rook raises line by line, in positions without the initial position's overlaps. A raise is what the
+// rook holds above its file value and line sum.
+TEST(PositionalCorrections, RookRaisesByCount) {
+    struct Case {
+        const char* Fen;
+        int Colour;
+        const char* Square;
+        int Raise;
+    };
+    const char* kingOnSecond = "4k3/8/8/8/8/8/4K3/8 w - - 0 1";
+    const char* kingOnSeventh = "8/4k3/8/8/8/8/8/4K3 w - - 0 1";
+    const char* onePawnOnSecond = "4k3/8/8/8/8/4K3/P7/8 w - - 0 1";
+    const char* twoPawnsOnSecond = "4k3/8/8/8/8/4K3/PP6/8 w - - 0 1";
+    const char* onePawnOnSeventh = "8/p7/4k3/8/8/8/8/4K3 w - - 0 1";
+    const char* twoPawnsOnSeventh = "8/pp6/4k3/8/8/8/8/4K3 w - - 0 1";
+    const Case cases[] = {
+        {kingOnSecond, kWhite, "a2", 10},    {kingOnSecond, kWhite, "h2", 10},
+        {kingOnSecond, kBlack, "a2", 0},     {kingOnSecond, kWhite, "c1", 0},
+        {kingOnSecond, kWhite, "a7", 10},    {kingOnSecond, kBlack, "a8", 10},
+        {kingOnSecond, kBlack, "c7", 10},    {kingOnSecond, kBlack, "a7", 0},
+        {kingOnSeventh, kBlack, "a7", 10},   {kingOnSeventh, kBlack, "h7", 10},
+        {kingOnSeventh, kWhite, "a7", 0},    {kingOnSeventh, kBlack, "a2", 10},
+        {kingOnSeventh, kWhite, "c2", 10},   {kingOnSeventh, kWhite, "a2", 0},
+        {onePawnOnSecond, kBlack, "h2", 0},  {twoPawnsOnSecond, kBlack, "h2", 10},
+        {onePawnOnSeventh, kWhite, "h7", 0}, {twoPawnsOnSeventh, kWhite, "h7", 10},
+    };
+    for (const auto& c : cases) {
+        auto p = PrepareFen(c.Fen);
+        const int s = Sq(c.Square);
+        EXPECT_EQ(p->Value(c.Colour, kRook, c.Square) - RookFileTable[s] - p->ev.LineSum[c.Colour][0][s],
+                  c.Raise)
+            << c.Fen << " " << c.Square << " colour " << c.Colour;
+    }
+}
+
 TEST(PositionalCorrections, BlockersLookAtTheKindOnly) {
     // A black pawn on d2 blocks the d3 square for white's pieces just as a white one would.
     auto p = PrepareFen("4k3/8/8/8/8/8/3p4/7K w - - 0 1");
@@ -69,6 +104,12 @@ TEST(PositionalCorrections, BishopKnightAndPawnValues) {
         {"r2qk2r/2p5/1p6/8/8/8/8/R2QK2R w - - 0 1", kBlack, kBishop, "b7", 82},
         {"r2qk2r/8/8/8/8/8/1PP5/R2QK2R w - - 0 1", kBlack, kBishop, "a2", 28},
         {"r2qk2r/8/8/8/8/8/5PP1/R2QK2R w - - 0 1", kBlack, kBishop, "h2", 28},
+        {"r2qk2r/8/8/8/8/1P6/2P5/R2QK2R w - - 0 1", kWhite, kBishop, "b2", 82},
+        {"r2qk2r/5p2/6p1/8/8/8/8/R2QK2R w - - 0 1", kBlack, kBishop, "g7", 82},
+        {"r2qk2r/5p2/6p1/8/8/8/8/R2QK2R w - - 0 1", kWhite, kBishop, "h7", 28},
+        // The bishops' way out is closed to queens and rooks only: d2 keeps the bishop's own value, 31 from
+        // the table and the diagonals c3-a5, e3-h6, c1 and e1.
+        {kInitialFen, kWhite, kBishop, "d2", 31 + 21},
         {kInitialFen, kWhite, kKnight, "d2", 56},
         {kInitialFen, kWhite, kKnight, "e2", 56},
         {kInitialFen, kBlack, kKnight, "d7", 56},
@@ -80,6 +121,11 @@ TEST(PositionalCorrections, BishopKnightAndPawnValues) {
         {"r2qk2r/8/8/8/8/8/P1P4P/R2QK2R w - - 0 1", kWhite, kPawn, "d2", 26},
         {"r2qk2r/8/8/8/8/8/P1P4P/R2QK2R w - - 0 1", kBlack, kPawn, "d7", 26},
         {"r2qk2r/8/8/8/8/8/P1P4P/R2QK2R w - - 0 1", kBlack, kPawn, "f7", 36},
+        {"r2qk2r/8/8/8/8/8/P6P/R2QK2R w - - 0 1", kWhite, kPawn, "d3", 46},
+        {"r2qk2r/8/8/8/8/8/P6P/R2QK2R w - - 0 1", kWhite, kPawn, "e3", 46},
+        {"r2qk2r/8/8/8/8/8/P6P/R2QK2R w - - 0 1", kWhite, kPawn, "b2", 36},
+        {"r2qk2r/2p5/8/8/8/8/8/R2QK2R w - - 0 1", kBlack, kPawn, "d6", 51},
+        {"r2qk2r/2p5/8/8/8/8/8/R2QK2R w - - 0 1", kBlack, kPawn, "e6", 46},
     };
     for (const auto& c : cases) {
         auto p = PrepareFen(c.Fen);

@@ -218,6 +218,8 @@ TEST(MoveGain, MoveStraightBack) {
         {middle, Quiet(kKnight, "g1", "f3"), Capture(kKnight, "f3", "g1", kBishop), 0},
         {"4k3/8/8/8/8/5N2/8/4K3 w - - 0 1", Quiet(kKnight, "g1", "f3"), Quiet(kKnight, "f3", "g1"), 0},
         {"4k3/8/8/8/8/5N2/8/R3K3 w - - 0 1", Quiet(kKnight, "g1", "f3"), Quiet(kKnight, "f3", "g1"), 0},
+        // Queen, rook and knight against a bishop: MaterialAdvantage outside the endgame.
+        {"4kb2/8/8/8/8/5N2/8/QR2K3 w - - 0 1", Quiet(kKnight, "g1", "f3"), Quiet(kKnight, "f3", "g1"), 0},
     };
     for (const auto& c : cases) {
         auto p = PrepareFen(c.Fen);
@@ -281,6 +283,9 @@ TEST(MoveGain, RookToTheSeventh) {
         {black, Quiet(kRook, "h8", "h2"), kWhite, 0},
         {black, Quiet(kRook, "h3", "h2"), kBlack, 32},
         {black, Quiet(kRook, "b2", "h2"), kBlack, 0},
+        // The enemy king on its home rank is reason enough.
+        {"r3k3/8/8/8/8/8/8/3RK3 w - - 0 1", Quiet(kRook, "d1", "d7"), kWhite, 32},
+        {"4k2r/8/8/8/8/8/8/R3K3 b - - 0 1", Quiet(kRook, "h8", "h2"), kBlack, 32},
         // Neither pawns nor a king on the ranks in question.
         {"7r/8/4k3/8/8/4K3/8/3R4 w - - 0 1", Quiet(kRook, "d1", "d7"), kWhite, 0},
     };
@@ -307,16 +312,29 @@ TEST(MoveGain, PawnMovesBesideACastledKing) {
     const char* e8 = "rnbqk2r/pppppppp/8/8/8/8/PPPPPPPP/RNBQK2R b KQkq - 0 1";
     const char* b1 = "r2qkbnr/pppppppp/8/8/8/8/PPPPPPPP/1KQR1BNR w kq - 0 1";
     const char* e1q = "r2qkbnr/pppppppp/8/8/8/8/PPPPPPPP/R2QKBNR w KQkq - 0 1";
+    const char* g8g5 = "rnbq1rk1/pppppppp/8/6P1/8/8/PPPPPPPP/RNBQK2R b KQ - 0 1";
+    const char* e8g5 = "rnbqk2r/pppppppp/8/6P1/8/8/PPPPPPPP/RNBQK2R b KQkq - 0 1";
+    const char* g1End = "4k3/pppppppp/8/8/8/8/PPPPPPPP/6K1 w - - 0 1";
+    const char* e1End = "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1";
     const Case cases[] = {
         {g1, e1, Quiet(kPawn, "h2", "h3"), 32},       // g2 stands and g4 is free
         {g1g4, e1g4, Quiet(kPawn, "h2", "h3"), -32},  // g4 is taken
         {g1, e1, Quiet(kPawn, "h2", "h4"), -32},  // -64 in front of the king instead of -32 before castling
-        {g1, e1, Quiet(kPawn, "g2", "g4"), -32},     {g1, e1, Quiet(kPawn, "g2", "g3"), 0},
+        {g1, e1, Quiet(kPawn, "g2", "g4"), -32},
+        {g1, e1, Quiet(kPawn, "g2", "g3"), 0},
         {g1, e1, Quiet(kPawn, "a2", "a4"), 32},  // no longer an advance before castling
-        {g1, e1, Quiet(kPawn, "e2", "e4"), 0},       {g8, e8, Quiet(kPawn, "h7", "h6"), 32},
-        {g8, e8, Quiet(kPawn, "g7", "g5"), -32},     {g8, e8, Quiet(kPawn, "f7", "f6"), 0},
-        {b1, e1q, Quiet(kPawn, "b2", "b4"), -32},    {b1, e1q, Quiet(kPawn, "a2", "a4"), -32},
+        {g1, e1, Quiet(kPawn, "e2", "e4"), 0},
+        {g8, e8, Quiet(kPawn, "h7", "h6"), 32},
+        {g8, e8, Quiet(kPawn, "g7", "g5"), -32},
+        {g8, e8, Quiet(kPawn, "f7", "f6"), 0},
+        {b1, e1q, Quiet(kPawn, "b2", "b4"), -32},
+        {b1, e1q, Quiet(kPawn, "a2", "a4"), -32},
         {b1, e1q, Quiet(kPawn, "c2", "c4"), 0},
+        {g8g5, e8g5, Quiet(kPawn, "h7", "h6"), -32},  // g5 is taken
+        // No shelter terms in the endgame.
+        {g1End, e1End, Quiet(kPawn, "h2", "h4"), 0},
+        {g1End, e1End, Quiet(kPawn, "g2", "g4"), 0},
+        {g1End, e1End, Quiet(kPawn, "h2", "h3"), 32},
     };
     for (const auto& c : cases) {
         auto castled = PrepareFen(c.Castled);
@@ -325,6 +343,106 @@ TEST(MoveGain, PawnMovesBesideACastledKing) {
         EXPECT_EQ(castled->Gain(c.Pawn, 0, clock) - atHome->Gain(c.Pawn, 0, clock), c.Change)
             << c.Castled << " " << MoveToUci(c.Pawn);
     }
+}
+
+// Every listed pawn move in front of a king in its corner costs 64, against the same move with the king at
+// home. Without queens neither the advances before castling nor the king's home square count, so the
+// difference is the shelter term alone.
+TEST(MoveGain, ShelterMovesInFull) {
+    struct Corner {
+        const char* Castled;
+        const char* AtHome;
+        const char* Listed[7];
+        const char* NotListed[2];
+    };
+    const Corner corners[] = {
+        {"rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB2RK1 w kq - 0 1",
+         "rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1K2R w KQkq - 0 1",
+         {"g2g4", "g2f3", "g2h3", "g3f4", "g3h4", "g3g4", "h2h4"},
+         {"g2g3", "f2f4"}},
+        {"rnb2rk1/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR b KQ - 0 1",
+         "rnb1k2r/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR b KQkq - 0 1",
+         {"g7g5", "g7f6", "g7h6", "g6f5", "g6h5", "g6g5", "h7h5"},
+         {"g7g6", "f7f5"}},
+        {"rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/1KR2BNR w kq - 0 1",
+         "rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/R3KBNR w KQkq - 0 1",
+         {"b2b4", "b2c3", "b2a3", "b3c4", "b3a4", "b3b4", "a2a4"},
+         {"b2b3", "a2a3"}},
+        {"1kr2bnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR b KQ - 0 1",
+         "r3kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR b KQkq - 0 1",
+         {"b7b5", "b7c6", "b7a6", "b6c5", "b6a5", "b6b5", "a7a5"},
+         {"b7b6", "c7c5"}},
+    };
+    const auto pawnMove = [](const char* uci) {
+        const char from[3] = {uci[0], uci[1], 0};
+        const char to[3] = {uci[2], uci[3], 0};
+        return Quiet(kPawn, from, to);
+    };
+    for (const auto& c : corners) {
+        auto castled = PrepareFen(c.Castled);
+        auto atHome = PrepareFen(c.AtHome);
+        ASSERT_TRUE(castled->ev.QueenlessMiddlegame) << c.Castled;
+        const int clock = castled->pos.SideToMove;
+        for (const char* uci : c.Listed)
+            EXPECT_EQ(castled->Gain(pawnMove(uci), 0, clock) - atHome->Gain(pawnMove(uci), 0, clock), -64)
+                << c.Castled << " " << uci;
+        for (const char* uci : c.NotListed)
+            EXPECT_EQ(castled->Gain(pawnMove(uci), 0, clock) - atHome->Gain(pawnMove(uci), 0, clock), 0)
+                << c.Castled << " " << uci;
+    }
+}
+
+// Wing and centre pawn advances while both kings may still castle, for both colours, against the same
+// position without queens where the term does not count.
+TEST(MoveGain, PawnAdvancesBeforeCastling) {
+    struct Case {
+        const char* WithQueens;
+        const char* Without;
+        Move Pawn;
+        int Change;
+    };
+    const char* white = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    const char* whiteNoQueens = "rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1";
+    const char* black = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
+    const char* blackNoQueens = "rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR b KQkq - 0 1";
+    // Black has castled long with a white queen on the board: its own advances are free again.
+    const char* blackLong = "2kr1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQ - 0 1";
+    const char* blackLongNoQueens = "2kr1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR b KQ - 0 1";
+    const Case cases[] = {
+        {white, whiteNoQueens, Quiet(kPawn, "b3", "b4"), -32},
+        {white, whiteNoQueens, Quiet(kPawn, "g3", "g4"), -32},
+        {white, whiteNoQueens, Quiet(kPawn, "d4", "d5"), -16},
+        {white, whiteNoQueens, Quiet(kPawn, "f4", "f5"), -16},
+        {white, whiteNoQueens, Quiet(kPawn, "d3", "d4"), 0},
+        {white, whiteNoQueens, Quiet(kPawn, "a4", "a5"), 0},
+        {black, blackNoQueens, Quiet(kPawn, "a6", "a5"), -32},
+        {black, blackNoQueens, Quiet(kPawn, "h6", "h5"), -32},
+        {black, blackNoQueens, Quiet(kPawn, "c5", "c4"), -16},
+        {black, blackNoQueens, Quiet(kPawn, "e5", "e4"), -16},
+        {black, blackNoQueens, Quiet(kPawn, "e6", "e5"), 0},
+        {black, blackNoQueens, Quiet(kPawn, "h5", "h4"), 0},
+        {blackLong, blackLongNoQueens, Quiet(kPawn, "e5", "e4"), 0},
+        {blackLong, blackLongNoQueens, Quiet(kPawn, "h6", "h5"), 0},
+    };
+    for (const auto& c : cases) {
+        auto with = PrepareFen(c.WithQueens);
+        auto without = PrepareFen(c.Without);
+        ASSERT_TRUE(with->ev.QueenMiddlegame) << c.WithQueens;
+        ASSERT_TRUE(without->ev.QueenlessMiddlegame) << c.Without;
+        const int clock = with->pos.SideToMove;
+        EXPECT_EQ(with->Gain(c.Pawn, 0, clock) - without->Gain(c.Pawn, 0, clock), c.Change)
+            << c.WithQueens << " " << MoveToUci(c.Pawn);
+    }
+}
+
+// A pawn move is judged on the pawn table of the side whose clock runs, whichever side moves: black's e7-e5
+// climbs its own table but falls on white's, where e7 holds the passed value.
+TEST(MoveGain, PawnMoveOnTheRunningClocksTable) {
+    auto p = PrepareFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
+    const Move e7e5 = Quiet(kPawn, "e7", "e5");
+    ASSERT_GT(p->Value(kBlack, kPawn, "e5"), p->Value(kBlack, kPawn, "e7"));
+    ASSERT_LE(p->Value(kWhite, kPawn, "e5"), p->Value(kWhite, kPawn, "e7"));
+    EXPECT_EQ(Terms(*p, e7e5, 0, kWhite) - Terms(*p, e7e5, 0, kBlack), -32);
 }
 
 TEST(KingNear, CornerSquares) {

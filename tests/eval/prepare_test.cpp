@@ -104,6 +104,51 @@ TEST(PreparePosition, LineSumsStopOnTheFirstPawn) {
     }
 }
 
+// Which lines count: the squares around the enemy king weigh 10 more only while queens are on the board.
+TEST(PreparePosition, LineWeightsByPhase) {
+    struct Case {
+        const char* Fen;
+        int Colour;
+        const char* Square;
+        int Weight;
+    };
+    const Case cases[] = {
+        {kInitialFen, kWhite, "e7", 12},
+        {kInitialFen, kBlack, "d1", 12},
+        {"rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1", kWhite, "e7", 2},
+        {"rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1", kBlack, "d1", 2},
+        {"4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", kWhite, "e7", 2},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", kWhite, "d4", 4},
+    };
+    for (const auto& c : cases) {
+        auto p = PrepareFen(c.Fen);
+        EXPECT_EQ(p->ev.LineWeight[c.Colour][Sq(c.Square)], c.Weight) << c.Fen << " " << c.Square;
+    }
+}
+
+// Straight and diagonal sums of a square, and the queen's mean of the two rounded down.
+TEST(PreparePosition, LineSumsAndTheQueensMean) {
+    struct Case {
+        const char* Fen;
+        const char* Square;
+        int Straight, Diagonal, Queen;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/P7/8/4K3 w - - 0 1", "a1", 18, 20, 26 + 19},
+        // c2 and the pawn on c3 upwards, both ways along the first rank; b2, a3 and d2 to h6.
+        {"4k3/8/8/8/8/2P5/8/4K3 w - - 0 1", "c1", 19, 16, 26 + 17},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "d4", 36, 32, 36 + 34},
+    };
+    for (const auto& c : cases) {
+        auto p = PrepareFen(c.Fen);
+        for (int colour = 0; colour < 2; ++colour) {
+            EXPECT_EQ(p->ev.LineSum[colour][0][Sq(c.Square)], c.Straight) << c.Fen << " " << colour;
+            EXPECT_EQ(p->ev.LineSum[colour][1][Sq(c.Square)], c.Diagonal) << c.Fen << " " << colour;
+            EXPECT_EQ(p->Value(colour, kQueen, c.Square), c.Queen) << c.Fen << " " << colour;
+        }
+    }
+}
+
 struct PhaseCase {
     const char* Fen;
     int OfficerMaterial;
@@ -142,7 +187,9 @@ TEST(PreparePosition, MaterialAdvantageTables) {
     };
     const Case cases[] = {{"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", kBlack},
                           {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", kWhite},
-                          {"4k3/8/8/8/8/8/r7/4K3 b - - 0 1", kWhite}};
+                          {"4k3/8/8/8/8/8/r7/4K3 b - - 0 1", kWhite},
+                          // A passed pawn draws no rook here either.
+                          {"4k3/8/8/8/8/P7/8/R3K3 w - - 0 1", kBlack}};
     for (const auto& c : cases) {
         auto p = PrepareFen(c.Fen);
         ASSERT_TRUE(p->ev.MaterialAdvantage) << c.Fen;
@@ -165,6 +212,138 @@ TEST(PreparePosition, RootScoreCountsMaterialForTheSideToMove) {
     const int kings = KingEndgameTable[Sq("e1")] - WeakKingTable[Sq("e8")];
     EXPECT_EQ(white->root.RootScore, 1408 + kings);
     EXPECT_EQ(black->root.RootScore, -(1408 + kings));
+}
+
+TEST(PreparePosition, KingTableByPhase) {
+    struct Case {
+        const char* Fen;
+        const SquareTable* Table;
+    };
+    const Case cases[] = {
+        {kInitialFen, &KingSafetyTable},
+        {"rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1", &KingQueenlessTable},
+        {"rb2k3/8/8/8/8/8/8/RB2K3 w - - 0 1", &KingEndgameTable},
+    };
+    for (const auto& c : cases) {
+        auto p = PrepareFen(c.Fen);
+        for (int s = 0; s < 120; ++s) {
+            if (!OnBoard(s)) continue;
+            for (int colour = 0; colour < 2; ++colour)
+                EXPECT_EQ(p->ev.PieceSquare[colour][kKing][s], (*c.Table)[s]) << c.Fen << " " << s;
+        }
+    }
+}
+
+// The static score of the root: the pawn structure of both sides, then every piece's worth, for the side to
+// move.
+TEST(PreparePosition, RootScoreAddsThePawnStructure) {
+    const char* fens[] = {
+        "4k3/pppppppp/8/8/8/P7/P1P5/4K3 w - - 0 1",
+        "4k3/pppppppp/8/8/8/P7/P1P5/4K3 b - - 0 1",
+        "r1bqk2r/pp3ppp/2n5/8/8/2P5/P1P2PPP/R2QKB1R w KQkq - 0 1",
+        "r1bqk2r/pp3ppp/2n5/8/8/2P5/P1P2PPP/R2QKB1R b KQkq - 0 1",
+    };
+    for (const char* fen : fens) {
+        auto p = PrepareFen(fen);
+        const Position& pos = p->pos;
+        int expected =
+            PawnStructureScore(p->ev, -1, pos.SideToMove) - PawnStructureScore(p->ev, -1, pos.Opponent);
+        ASSERT_NE(expected, 0) << fen;
+        for (int s = 0; s < 120; ++s) {
+            if (!OnBoard(s) || pos.Board[s].Kind == kNone) continue;
+            const int worth = PieceWorth(p->ev, pos.Board[s].Kind, pos.Board[s].Colour, s);
+            expected += pos.Board[s].Colour == pos.SideToMove ? worth : -worth;
+        }
+        EXPECT_EQ(p->root.RootScore, expected) << fen;
+    }
+}
+
+// Chain bonuses of white's pawns, with a black wall on the seventh rank so that no white square counts as
+// passed. The file conditions are one-sided: a pawn on d4 covers c5 and e5 but neither earns anything.
+TEST(PreparePosition, PawnChainBonuses) {
+    struct Case {
+        const char* Fen;
+        const char* Square;
+        int Expected;
+    };
+    const char* d4 = "4k3/pppppppp/8/8/3P4/8/8/4K3 w - - 0 1";
+    const char* b4 = "4k3/pppppppp/8/8/1P6/8/8/4K3 w - - 0 1";
+    const char* g4 = "4k3/pppppppp/8/8/6P1/8/8/4K3 w - - 0 1";
+    const char* h4 = "4k3/pppppppp/8/8/7P/8/8/4K3 w - - 0 1";
+    const char* e5 = "4k3/pppppppp/8/4P3/8/8/8/4K3 w - - 0 1";
+    const char* c4d4 = "4k3/pppppppp/8/8/2PP4/8/8/4K3 w - - 0 1";
+    const char* a4b4 = "4k3/pppppppp/8/8/PP6/8/8/4K3 w - - 0 1";
+    const char* a4b4Queens = "r2qk2r/pppppppp/8/8/PP6/8/8/R2QK2R w - - 0 1";
+    const Case cases[] = {
+        // Endgame table: rank 3 36, rank 4 47, rank 5 56.
+        {d4, "c4", 47 + 10},
+        {d4, "e4", 47 + 10},
+        {d4, "d4", 47 + 5},
+        {d4, "c3", 36 + 5},  // would cover the pawn ahead on the higher file, files a to c
+        {d4, "c5", 56},
+        {d4, "e5", 56},
+        {d4, "d5", 56},
+        {b4, "c5", 56 + 5},  // covered from the lower file, files a to d
+        {b4, "a5", 56},
+        {b4, "a3", 36 + 5},
+        {b4, "c3", 36},
+        {g4, "h5", 56},
+        {g4, "f5", 56},
+        {g4, "h3", 36 + 5},  // would cover the pawn ahead on the lower file, files f to h
+        {g4, "f3", 36},
+        {h4, "g5", 56 + 5},  // covered from the higher file, files g and h
+        {h4, "g3", 36},
+        {h4, "g4", 47 + 10},
+        {e5, "f4", 47 + 5},
+        {e5, "d4", 47},
+        {c4d4, "c4", 47 + 10},  // beside and on: 15, cut to 10
+        {c4d4, "b4", 47 + 10},
+        {c4d4, "d5", 56 + 5},
+        {c4d4, "e5", 56},
+        {c4d4, "c5", 56},
+        {c4d4, "b3", 36 + 5},
+        {c4d4, "c3", 36 + 5},
+        {a4b4, "a4", 47 + 10},  // in the endgame the wings are cut to 10 as well
+        {a4b4, "b5", 56 + 5},
+        // Outside the endgame (pawn table) the a, b, g and h files are cut to 5.
+        {a4b4Queens, "a4", 36 + 5},
+        {a4b4Queens, "b4", 41 + 5},
+        {a4b4Queens, "c4", 51 + 10},
+        {a4b4Queens, "a5", 41},
+        {a4b4Queens, "b5", 46 + 5},
+        {a4b4Queens, "c5", 61 + 5},
+        {a4b4Queens, "a3", 31 + 5},
+        {a4b4Queens, "b3", 36},
+    };
+    for (const auto& c : cases) {
+        auto p = PrepareFen(c.Fen);
+        EXPECT_EQ(p->Value(kWhite, kPawn, c.Square), c.Expected) << c.Fen << " " << c.Square;
+    }
+}
+
+// Rooks of both colours on the file of a passed pawn, behind it: the white a3-pawn draws them to a3, a2
+// and a1, by phase.
+TEST(PreparePosition, RookValuesOnThePassedPawnsFile) {
+    struct Case {
+        const char* Fen;
+        int Weight;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/P7/8/4K3 w - - 0 1", 30},
+        {"rbn1k3/8/8/8/8/P7/8/RBN1K3 w - - 0 1", 20},
+        {"rb2k3/8/8/8/8/P7/8/Q3K3 w - - 0 1", 10},
+    };
+    for (const auto& c : cases) {
+        auto p = PrepareFen(c.Fen);
+        for (int colour = 0; colour < 2; ++colour) {
+            for (const char* square : {"a3", "a4", "b3"}) {
+                const int raise = p->Value(colour, kRook, square) - RookFileTable[Sq(square)] -
+                                  p->ev.LineSum[colour][0][Sq(square)];
+                EXPECT_EQ(raise, square[0] == 'a' && square[1] == '3' ? c.Weight : 0)
+                    << c.Fen << " " << colour << " " << square;
+            }
+        }
+    }
 }
 
 struct PawnValueCase {
@@ -222,6 +401,7 @@ TEST(PawnStructureScore, RootPawnFilesFromTheBoard) {
     const Case cases[] = {
         {"4k3/8/8/8/8/P7/P1P5/4K3 w - - 0 1", 0b101, 0b001, -128},
         {"4k3/8/8/8/P7/P7/P7/4K3 w - - 0 1", 0b001, 0b001, -96},  // three count as two
+        {"P3k3/8/8/8/8/8/8/P3K3 w - - 0 1", 0, 0, 0},  // pawns on the first and last rank count nowhere
     };
     for (const auto& c : cases) {
         auto p = PrepareFen(c.Fen);
