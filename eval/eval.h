@@ -71,7 +71,18 @@ inline std::int16_t PieceWorth(const EvalTables& ev, int kind, int colour, int s
         ev.PieceSquare[static_cast<std::size_t>(colour)][static_cast<std::size_t>(kind)]
                       [static_cast<std::size_t>(square)]);
 }
-int BitCount(std::uint8_t byte);
+// A table, not std::popcount: without a popcount instruction in the target, that is a library call in
+// MoveGain's hot path.
+inline constexpr std::array<std::uint8_t, 256> kBitCounts = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int i = 1; i < 256; ++i)
+        t[static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>((i & 1) + t[static_cast<std::size_t>(i >> 1)]);
+    return t;
+}();
+inline int BitCount(std::uint8_t byte) {
+    return kBitCounts[byte];
+}
 std::int16_t PawnStructureScore(const EvalTables& ev, int ply, int colour);
 
 // The mover's gain of a move, scored on the board before the move, the move also in GameHistory[Ply].

@@ -1,6 +1,5 @@
 // The root preparation: phase, line sums, the piece-square fill, pawn chains and passed pawns.
 #include <algorithm>
-#include <bit>
 
 #include "eval/eval.h"
 #include "eval/tables.h"
@@ -123,10 +122,6 @@ void PawnChainsAndPassers(EvalTables& ev, int s) {
 }
 
 }  // namespace
-
-int BitCount(std::uint8_t byte) {
-    return std::popcount(byte);
-}
 
 std::int16_t PawnStructureScore(const EvalTables& ev, int ply, int colour) {
     const PawnFileMasks& m = ev.PawnFiles(ply)[Idx(colour)];
