@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 label_args=(-LE slow)
 [ "${1:-}" = "--slow" ] && label_args=()
 
