@@ -133,10 +133,6 @@ inline std::uint8_t* WalkPiece(const BoardCell* board, int side, int from, int k
     return out;
 }
 
-const Move& LastMoveMade(const Position& pos) {
-    return pos.GameHistory[pos.Ply - 1];
-}
-
 bool IsDoubleStep(const Move& m) {
     const int d = m.To - m.From;
     return m.Piece == kPawn && (d >= 32 || d <= -32);
@@ -158,8 +154,8 @@ bool CastlingPossible(const Position& pos, const Move& m) {
            !ops::AttackedBy(pos, opponent, mid);
 }
 
-bool EnPassantPossible(const Position& pos, const Move& m) {
-    const Move& last = LastMoveMade(pos);
+bool EnPassantPossible(const Position& pos, const Move& m, int lastPly) {
+    const Move& last = pos.GameHistory[lastPly];
     if (!IsDoubleStep(last) || m.Captured != 0) return false;
     if (m.To != (last.To + last.From) / 2) return false;
     // Only a pawn beside the one that stepped twice can take it.
@@ -181,7 +177,7 @@ bool PawnMovePossible(const Position& pos, const Move& m) {
 
 }  // namespace
 
-void GenerateMoves(Position& pos) {
+int GenerateMoves(const Position& pos, int lastPly, MoveBuffer& out) {
     const int side = pos.SideToMove;
     const int opponent = pos.Opponent;
     const BoardCell* board = pos.Board.data();
@@ -200,7 +196,7 @@ void GenerateMoves(Position& pos) {
     }
 
     std::uint8_t listed[kMaxListed * sizeof(Move) + 8];
-    std::uint8_t* out = listed;
+    std::uint8_t* put = listed;
 
     // Captures grouped by victim in list order, the opponent's king never among them: pawns on the lower
     // file first, then the pieces from the highest list index down.
@@ -214,13 +210,13 @@ void GenerateMoves(Position& pos) {
         for (const int c : {1, 2}) {
             if ((pawns & static_cast<unsigned>(c)) == 0) continue;
             const std::uint64_t move = capture | Pack(0, c == 1 ? b - 1 : b + 1, 0, 0, 0);
-            out = IsBackRank(target) ? PutPromotions(out, move) : Put(out, move | Pack(0, 0, 0, kPawn, 0));
+            put = IsBackRank(target) ? PutPromotions(put, move) : Put(put, move | Pack(0, 0, 0, kPawn, 0));
         }
         for (unsigned mask = captures.Pieces[static_cast<std::size_t>(v)]; mask != 0;) {
             const int index = std::bit_width(mask) - 1;
             mask &= ~(1u << index);
             const PieceListEntry& capturer = own[static_cast<std::size_t>(index)];
-            out = Put(out, capture | Pack(0, capturer.Square, 0, capturer.Kind, 0));
+            put = Put(put, capture | Pack(0, capturer.Square, 0, capturer.Kind, 0));
         }
     }
 
@@ -237,35 +233,42 @@ void GenerateMoves(Position& pos) {
             const int mid = (to + from) / 2;
             if (board[to].Kind != 0 || board[mid].Kind != 0 || (wing == 0 && board[to - 1].Kind != 0))
                 continue;
-            if (rights < 0) rights = CastlingRights(pos, side);
+            if (rights < 0) rights = CastlingRightsAt(pos, side, lastPly);
             if ((rights & (wing == 1 ? 2 : 1)) == 0) continue;
             if (kingAttacked < 0) kingAttacked = ops::AttackedBy(pos, opponent, from) ? 1 : 0;
             if (kingAttacked == 1) break;
             if (ops::AttackedBy(pos, opponent, to) || ops::AttackedBy(pos, opponent, mid)) continue;
-            out = Put(out, Pack(to, from, 1, kKing, 0));
+            put = Put(put, Pack(to, from, 1, kKing, 0));
         }
     }
 
-    std::memcpy(out, quiet, static_cast<std::size_t>(q - quiet));
-    out += q - quiet;
+    std::memcpy(put, quiet, static_cast<std::size_t>(q - quiet));
+    put += q - quiet;
 
     // En passant after a double step, the capturer on the lower file first.
-    const Move& last = LastMoveMade(pos);
+    const Move& last = pos.GameHistory[lastPly];
     if (IsDoubleStep(last)) {
         Move ep{static_cast<std::uint8_t>((last.To + last.From) / 2), 0, 1, kPawn, 0};
         for (const int f : {last.To - 1, last.To + 1}) {
             if (!OnBoard(f)) continue;
             ep.From = static_cast<std::uint8_t>(f);
-            if (EnPassantPossible(pos, ep)) out = Put(out, Pack(ep.To, ep.From, 1, kPawn, 0));
+            if (EnPassantPossible(pos, ep, lastPly)) put = Put(put, Pack(ep.To, ep.From, 1, kPawn, 0));
         }
     }
 
     const int count =
-        std::min(static_cast<int>((out - listed) / static_cast<std::ptrdiff_t>(sizeof(Move))), kMaxMoves);
-    std::memcpy(&pos.MoveList[1], listed, sizeof(Move) * static_cast<std::size_t>(count));
+        std::min(static_cast<int>((put - listed) / static_cast<std::ptrdiff_t>(sizeof(Move))), kMaxMoves);
+    std::memcpy(static_cast<void*>(out.data()), listed, sizeof(Move) * static_cast<std::size_t>(count));
+    return count;
+}
+
+void GenerateMoves(Position& pos) {
+    MoveBuffer moves;
+    const int count = GenerateMoves(pos, pos.Ply - 1, moves);
+    std::copy_n(moves.begin(), count, pos.MoveList.begin() + 1);
     pos.MoveCount = static_cast<std::uint8_t>(count);
     pos.MoveCursor = 0;
-    pos.CurrentMove = count > 0 ? pos.MoveList[static_cast<std::size_t>(count)] : NullMove;
+    pos.CurrentMove = count > 0 ? moves[count - 1] : NullMove;
 }
 
 void NextMove(Position& pos) {
@@ -280,7 +283,7 @@ void NextMove(Position& pos) {
 bool IsMovePossible(const Position& pos, const Move& m) {
     if (!OnBoard(m.From) || !OnBoard(m.To) || m.Special > 1) return false;
     if (m.Special == 1 && m.Piece == kKing) return CastlingPossible(pos, m);
-    if (m.Special == 1 && m.Piece == kPawn) return EnPassantPossible(pos, m);
+    if (m.Special == 1 && m.Piece == kPawn) return EnPassantPossible(pos, m, pos.Ply - 1);
     const bool promotion = m.Special == 1;
     if (promotion && (m.Piece < kQueen || m.Piece > kKnight)) return false;
     if (!promotion && (m.Piece < kKing || m.Piece > kPawn)) return false;
@@ -317,15 +320,13 @@ int CastlingRights(const Position& pos, int colour) {
     return CastlingRightsAt(pos, colour, pos.Ply - 1);
 }
 
-int GenerateLegalMoves(Position& pos, std::array<Move, kMaxMoves>& moves) {
-    ++pos.Ply;
-    GenerateMoves(pos);
+int GenerateLegalMoves(Position& pos, MoveBuffer& moves) {
+    const int count = GenerateMoves(pos, pos.Ply, moves);
     int n = 0;
-    for (int i = 1; i <= pos.MoveCount; ++i) {
-        const Move& m = pos.MoveList[static_cast<std::size_t>(i)];
-        if (!ops::LeavesInCheck(pos, m)) moves[static_cast<std::size_t>(n++)] = m;
+    for (int i = 0; i < count; ++i) {
+        const Move& m = moves[i];
+        if (!ops::LeavesInCheck(pos, m)) moves[n++] = m;
     }
-    --pos.Ply;
     return n;
 }
 

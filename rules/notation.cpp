@@ -42,10 +42,10 @@ std::optional<Move> ParseUciMove(Position& pos, std::string_view text) {
         if (c == ' ' || kind == std::string_view::npos) return std::nullopt;
         promotion = static_cast<int>(kind);
     }
-    std::array<Move, kMaxMoves> moves;
+    MoveBuffer moves;
     const int n = GenerateLegalMoves(pos, moves);
     for (int i = 0; i < n; ++i) {
-        const Move& m = moves[static_cast<std::size_t>(i)];
+        const Move& m = moves[i];
         if (m.From != *from || m.To != *to) continue;
         const bool isPromotion = m.Special == 1 && m.Piece >= kQueen && m.Piece <= kKnight;
         if (isPromotion ? m.Piece == promotion : promotion == 0) return m;

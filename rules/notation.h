@@ -18,7 +18,7 @@ std::optional<int> ParseSquare(std::string_view text);
 std::string MoveToUci(const Move& move);
 
 // The legal move of the position at the game level that `text` names, or nullopt when the text is no
-// coordinate move or names no legal move. A promotion needs its letter. Overwrites the MoveList.
+// coordinate move or names no legal move. A promotion needs its letter.
 std::optional<Move> ParseUciMove(Position& pos, std::string_view text);
 
 }  // namespace velmarik

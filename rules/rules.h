@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 
 #include "rules/position.h"
 
@@ -80,6 +81,36 @@ int FiftyMoveCount(const Position& pos);
 int RepetitionCount(const Position& pos);
 
 // Move generation.
+//
+// The order of the generated moves is fixed and must not change: the opening book names each of its moves
+// by the move's index in this list, so a different order would make every book entry mean another move.
+// The groups are: captures by victim (in the victim's list order; pawns on the lower file, then pieces
+// from the highest list index down), castling (king side first), the non-capturing moves of the pieces
+// from the highest list index down, en passant (capturer on the lower file first).
+//
+// MoveBuffer holds the moves of one generation. It is left uninitialised, so that declaring one costs
+// nothing (perft and the tools declare one per position): only the part a generator wrote may be read.
+class MoveBuffer {
+  public:
+    static constexpr int kCapacity = kMaxMoves;
+    Move* data() { return std::launder(reinterpret_cast<Move*>(Storage)); }
+    const Move* data() const { return std::launder(reinterpret_cast<const Move*>(Storage)); }
+    Move& operator[](int i) { return data()[i]; }
+    const Move& operator[](int i) const { return data()[i]; }
+    Move* begin() { return data(); }
+    const Move* begin() const { return data(); }
+
+  private:
+    alignas(Move) unsigned char Storage[kCapacity * sizeof(Move)];
+};
+// The pseudo-legal moves of SideToMove into the caller's buffer; returns their number (at most kMaxMoves,
+// a position from the editor with more loses the rest). GameHistory[lastPly] is the last move made, which
+// en passant and the castling rights read: the game level passes Ply (its last move played), the search's
+// line Ply - 1.
+int GenerateMoves(const Position& pos, int lastPly, MoveBuffer& out);
+// The game's move list: GenerateMoves into MoveList[1..MoveCount] with the last move at GameHistory[Ply - 1]
+// (the game raises Ply around the call), MoveCursor 0 and CurrentMove the last move listed; NextMove hands
+// them out one by one and then the NullMove.
 void GenerateMoves(Position& pos);
 void NextMove(Position& pos);
 bool IsMovePossible(const Position& pos, const Move& move);
@@ -88,8 +119,8 @@ int CastlingRights(const Position& pos, int colour);  // 1 queen side, 2 king si
 // passes Ply (its last move played) without raising Ply first.
 int CastlingRightsAt(const Position& pos, int colour, int lastPly);
 // The legal moves at the game level (Ply = index of the last move played) in the generator's order; returns
-// their number. Overwrites the MoveList.
-int GenerateLegalMoves(Position& pos, std::array<Move, kMaxMoves>& moves);
+// their number.
+int GenerateLegalMoves(Position& pos, MoveBuffer& moves);
 inline bool MovesEqual(const Move& a, const Move& b) {
     return a == b;
 }

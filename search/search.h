@@ -15,6 +15,16 @@
 namespace velmarik {
 
 inline constexpr int kMaxSearchPly = 30;  // a node at this ply tries no move
+
+// Mate scores: the side mated at ply p scores MatedScore(p) = kMatePerPly * p - kMateBase, so a quicker mate
+// is worth more. A score at least kMateLimit from zero is a mate score; a finished iteration that reaches
+// one ends the deepening.
+inline constexpr std::int16_t kMateBase = 32000;
+inline constexpr std::int16_t kMatePerPly = 128;
+inline constexpr std::int16_t kMateLimit = 28800;
+inline constexpr std::int16_t MatedScore(int ply) {
+    return static_cast<std::int16_t>(kMatePerPly * ply - kMateBase);
+}
 using SearchLine = std::array<Move, kMaxSearchPly + 1>;
 
 // What a search leaves behind; it outlives the call (the game and the displays read it).
@@ -41,13 +51,11 @@ struct SearchInputs {
 
 // The entry that the last PollInput read, as the game's command handling has left it.
 struct SearchEntry {
-    bool Empty = true;    // InputLine is empty
-    bool IsMove = false;  // InputLine is "Move": PlayerMove holds a legal move
-    std::uint8_t CommandCode = 0;
+    bool Empty = true;         // InputLine is empty
+    bool IsMove = false;       // InputLine is "Move": PlayerMove holds a legal move
+    bool PlayBestNow = false;  // the game's command to play the best move so far (its "Spiel")
     Move PlayerMove{};
 };
-
-inline constexpr std::uint8_t kCommandSpiel = 10;
 
 // The search's one seam to the outside. Every function has a harmless default, so a caller overrides
 // only what it shows or needs. Nothing virtual is called per node: the input poll is a read of

@@ -14,15 +14,8 @@
 namespace velmarik {
 
 inline constexpr std::int16_t kRootWindow = 32512;
-inline constexpr std::int16_t kMateBase = 32000;  // mated at ply p: 128 * p - 32000
-inline constexpr std::int16_t kMateLimit =
-    28800;                                   // a finished iteration this close to mate ends the deepening
 inline constexpr int kQuiescenceFloor = -5;  // deeper moves are scored, not searched
 inline constexpr std::int16_t kBareMaterial = 1104;
-
-inline constexpr std::int16_t MatedScore(int ply) {
-    return static_cast<std::int16_t>(128 * ply - kMateBase);
-}
 
 // Handed to each node by value: is it on the previous principal line, and the static score after the
 // move that led to it, from the mover's view, plain (Static) and with the draw adjustments (Value).

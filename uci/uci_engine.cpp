@@ -11,7 +11,7 @@ namespace velmarik::uci {
 
 namespace {
 
-constexpr int kSearchLevel = 30;
+constexpr int kSearchLevel = kMaxSearchPly;
 constexpr double kNoLimit = 1000000.0;
 // How often, in moves prepared, the hard deadline is looked at: about every millisecond or two.
 constexpr std::uint64_t kDeadlineInterval = 4096;
@@ -196,9 +196,7 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
                 Send("info string illegal move '" + std::string(words[i]) + "'; the moves before it stand");
                 break;
             }
-            next.GameHistory[next.Ply + 1] = *move;
-            MakeMove(next, next.GameHistory[next.Ply + 1]);
-            CommitMove(next);
+            PlayAndCommitMove(next, *move);
         }
     }
     pos_ = next;
@@ -310,7 +308,8 @@ void UciEngine::SendInfo(int depth) {
         text += " " + MoveToUci(m);
     }
     // The line may be reported twice for one change (new best move, then the iteration's end).
-    const std::string key = std::to_string(depth) + " " + std::to_string(nodes) + text.substr(text.find(" pv"));
+    const std::string key =
+        std::to_string(depth) + " " + std::to_string(nodes) + text.substr(text.find(" pv"));
     if (key == lastInfo_) return;
     lastInfo_ = key;
     Send(text);

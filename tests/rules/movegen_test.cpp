@@ -322,6 +322,9 @@ TEST(GenerateMoves, AgreesWithTheReferenceAlongRandomGames) {
                                             pos.MoveList.begin() + 1 + pos.MoveCount);
                 ASSERT_EQ(UciList(got), UciList(expected)) << ToFen(pos);
                 ASSERT_EQ(got, expected) << ToFen(pos);
+                MoveBuffer buffer;
+                const int count = GenerateMoves(pos, pos.Ply - 1, buffer);
+                ASSERT_EQ(std::vector<Move>(buffer.begin(), buffer.begin() + count), got) << ToFen(pos);
                 const CheckContext context = MakeCheckContext(pos);
                 ASSERT_EQ(context.InCheck, InCheck(pos));
                 std::vector<Move> legal;

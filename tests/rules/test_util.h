@@ -50,11 +50,10 @@ inline void PlayAll(Position& pos, const std::vector<std::string_view>& moves) {
 }
 
 // The pseudo-legal moves of the position at the game level, in the generator's order.
-inline std::vector<Move> Generated(Position& pos) {
-    ++pos.Ply;
-    GenerateMoves(pos);
-    --pos.Ply;
-    return {pos.MoveList.begin() + 1, pos.MoveList.begin() + 1 + pos.MoveCount};
+inline std::vector<Move> Generated(const Position& pos) {
+    MoveBuffer moves;
+    const int n = GenerateMoves(pos, pos.Ply, moves);
+    return {moves.begin(), moves.begin() + n};
 }
 
 inline std::vector<std::string> UciList(const std::vector<Move>& moves) {
