@@ -9,9 +9,9 @@
 
 namespace velmarik {
 
-std::string SquareName(int square);  // "e4"; "-" off the board
+std::string SquareName(Square square);  // "e4"; "-" off the board
 // "e4" -> 0x34; nullopt for anything else.
-std::optional<int> ParseSquare(std::string_view text);
+std::optional<Square> ParseSquare(std::string_view text);
 
 // "e2e4", promotions with the piece letter ("e7e8q"), castling as the king's move ("e1g1"); "0000" for a
 // move without a piece (the NullMove).

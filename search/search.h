@@ -41,11 +41,11 @@ struct SearchResults {
 // act (AllocateTime, SwitchClock, ImmediateCommand); the search reads them afresh at every use. The side
 // to move at the root is the Position's GameSide.
 struct SearchInputs {
-    std::uint8_t ClockSide = kWhite;  // the colour whose clock runs
-    double MoveAllowance = 0.0;       // seconds allowed when Thinking
-    bool Thinking = false;            // the program's own, timed search
-    bool Pondering = false;           // on the opponent's time, the ExpectedReply made as the last game move
-    bool Selective = false;           // the SEL switch: deeper futility pruning
+    Colour ClockSide = kWhite;   // the colour whose clock runs
+    double MoveAllowance = 0.0;  // seconds allowed when Thinking
+    bool Thinking = false;       // the program's own, timed search
+    bool Pondering = false;      // on the opponent's time, the ExpectedReply made as the last game move
+    bool Selective = false;      // the SEL switch: deeper futility pruning
     bool Multi = false;
 };
 
@@ -80,7 +80,7 @@ class SearchHooks {
     // level); play it as a game move (GameHistory[Ply + 1] = it, MakeMove), then AllocateTime.
     virtual void PlayPlayerMove() {}
     virtual void AllocateTime() {}  // Thinking on, Pondering off, a new MoveAllowance
-    virtual void ShowSideToMove(int /*side*/) {}
+    virtual void ShowSideToMove(Colour /*side*/) {}
 
     // Every NodeInterval moves prepared (0: never), after a move has been taken back: a host refills its
     // key queue here, a UCI search checks its hard deadline. True: end the search at once, as PollInput.
@@ -97,7 +97,7 @@ class SearchHooks {
     virtual void ShowProgress(int /*depth*/, int /*current*/, int /*total*/, const Move& /*rootMove*/) {}
     virtual void ShowLine(const SearchLine& /*line*/, int /*score*/) {}
     virtual void ClearInputArea() {}
-    virtual void SwitchClock(int /*side*/) {}
+    virtual void SwitchClock(Colour /*side*/) {}
 };
 
 // Finds the best move for the side to move with at most maxIterations iterations. Expects Ply = 0 and

@@ -207,10 +207,10 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     go_ = ParseGo({words.begin() + 1, words.end()}, error);
     if (!error.empty()) Send("info string " + error);
 
-    const int side = pos_.SideToMove;
+    const Colour side = pos_.SideToMove;
     TimePlan plan = PlanTime(go_, side);
     inputs_ = SearchInputs{};
-    inputs_.ClockSide = static_cast<std::uint8_t>(side);
+    inputs_.ClockSide = side;
     inputs_.Selective = selective_;
     inputs_.Multi = false;
     if (go_.Ponder) {
@@ -228,7 +228,7 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     lastInfo_.clear();
     searching_ = true;
 
-    pos_.GameSide = static_cast<std::uint8_t>(side);
+    pos_.GameSide = side;
     pos_.Ply = 0;
     Hooks hooks(*this);
     SearchBestMove(pos_, eval_, results_, inputs_, hooks, go_.Depth > 0 ? go_.Depth : kSearchLevel);

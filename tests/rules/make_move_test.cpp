@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "rules/rules.h"
-#include "test_util.h"
+#include "tests/support.h"
 
 namespace velmarik {
 namespace {
@@ -173,7 +173,7 @@ TEST(RepetitionCount, KnightDances) {
     };
     for (const Row& row : rows) {
         Position pos = test::Initial();
-        pos.GameHistory[-1].Captured = 1;  // the mark of a new game, ignored by the scans
+        pos.GameHistory[-1].Captured = kKing;  // the mark of a new game, ignored by the scans
         for (int i = 0; i < row.dances; ++i) PlayAll(pos, dance);
         PlayAll(pos, row.after);
         EXPECT_EQ(RepetitionCount(pos), row.count) << row.dances << " dances + " << row.after.size();

@@ -45,7 +45,7 @@ TEST(DeepeningTest, MateEndsTheDeepeningInTheIterationThatFindsIt) {
 
 TEST(DeepeningTest, SpentAllowanceStillRunsThreeIterations) {
     for (double allowance : {0.0, -20.0}) {
-        SearchSetup s(kInitialFen);
+        SearchSetup s(kStartFen);
         s.Inputs.Thinking = true;
         s.Inputs.MoveAllowance = allowance;
         s.Game.ClockStep = 1;
@@ -174,7 +174,7 @@ TEST(InputWhilePonderingTest, AnyOtherMoveStopsTheSearch) {
     PonderSetup s;
     const auto board = s.Pos.Board;
     const Move expected = s.Pos.GameHistory[-1];
-    s.TypeAtIteration2(MakeMoveRecord(kPawn, "f7", "f5"));
+    s.TypeAtIteration2(MoveOf(kPawn, "f7", "f5"));
     s.Search(30);
     EXPECT_EQ(s.Results.IterationDepth, 2);
     EXPECT_EQ(s.Game.PlayerMovesPlayed, 0);
@@ -197,7 +197,7 @@ TEST(InputWhilePonderingTest, OnlyAnEntryLeftInInputLineStopsTheSearch) {
         PonderSetup s;
         const auto board = s.Pos.Board;
         s.Game.CommandEmptiesLine = c.commandEmptiesLine;
-        s.TypeAtIteration2(MakeMoveRecord(kPawn, "f7", "f5"));
+        s.TypeAtIteration2(MoveOf(kPawn, "f7", "f5"));
         s.Search(4);
         EXPECT_EQ(s.Results.IterationDepth, c.expectedDepth) << c.name;
         EXPECT_EQ(s.Game.Entry().Empty, c.commandEmptiesLine) << c.name;
