@@ -62,25 +62,37 @@ std::string FindBookFileIn(std::string_view executablePath, const std::string& i
     return "";
 }
 
-int ReadBookByte(BookState& book, std::int32_t position) {
-    if (!book.BookAvailable || !book.BookFile) return -1;
-    std::FILE* file = book.BookFile.get();
-    std::string reason;
-    if (position < 0) {
-        reason = "the book's tree runs before the start of the file";
-    } else if (std::fseek(file, position, SEEK_SET) != 0) {
-        reason = std::strerror(errno);
-    } else {
-        const int c = std::fgetc(file);
-        if (c != EOF) return c;
-        reason = std::ferror(file) ? std::strerror(errno)
-                                   : "unexpected end of file at byte " + std::to_string(position);
-    }
-    // The book is off from here on; the game shows the message and searches instead.
+namespace {
+
+// The book is off from here on; the game shows the message and searches instead.
+int ReadFailed(BookState& book, const std::string& reason) {
     book.BookAvailable = false;
     book.BookPosition = 0;
     book.Error = book.Path + ": " + reason;
     return -1;
+}
+
+int ReadFailed(BookState& book, std::FILE* file, std::int32_t position) {
+    return ReadFailed(book, std::ferror(file) ? std::string(std::strerror(errno))
+                                              : "unexpected end of file at byte " + std::to_string(position));
+}
+
+// The byte after the one read last, which is at BookPosition - 1.
+int ReadNextBookByte(BookState& book) {
+    if (!book.BookAvailable || !book.BookFile) return -1;
+    const int c = std::fgetc(book.BookFile.get());
+    return c != EOF ? c : ReadFailed(book, book.BookFile.get(), book.BookPosition);
+}
+
+}  // namespace
+
+int ReadBookByte(BookState& book, std::int32_t position) {
+    if (!book.BookAvailable || !book.BookFile) return -1;
+    std::FILE* file = book.BookFile.get();
+    if (position < 0) return ReadFailed(book, "the book's tree runs before the start of the file");
+    if (std::fseek(file, position, SEEK_SET) != 0) return ReadFailed(book, std::strerror(errno));
+    const int c = std::fgetc(file);
+    return c != EOF ? c : ReadFailed(book, file, position);
 }
 
 void StepBackOverEntry(BookState& book) {
@@ -114,7 +126,7 @@ void SkipBookEntry(BookState& book, bool wrap) {
         if ((b & kHasChildren) != 0) ++count;
         if (b >= kLastSibling) --count;
         ++book.BookPosition;
-        b = ReadBookByte(book, book.BookPosition);
+        b = ReadNextBookByte(book);
         if (b < 0) return;
     } while (count != 0);
     if (wrap && b == kNeverChosen) BackToFirstSibling(book);

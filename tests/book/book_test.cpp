@@ -10,23 +10,14 @@
 #include "book/book_walk.h"
 #include "rules/notation.h"
 #include "rules/rules.h"
-#include "tests/rules/test_util.h"
+#include "tests/book/book_fixture.h"
 
 namespace velmarik {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The place of a move in the generator's list for the position at the game level: what the book stores.
-// Pseudo-legal moves count too.
-int IndexOf(Position& pos, std::string_view uci) {
-    const std::vector<std::string> moves = test::UciList(test::Generated(pos));
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        if (moves[i] == uci) return static_cast<int>(i);
-    }
-    ADD_FAILURE() << uci << " is not generated";
-    return -1;
-}
+using test::IndexOf;
 
 class BookTest : public ::testing::Test {
   protected:
