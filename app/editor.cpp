@@ -8,6 +8,8 @@
 #include "display/board.h"
 #include "display/console.h"
 #include "display/layout.h"
+#include "files/paths.h"
+#include "files/position_file.h"
 #include "rules/rules.h"
 
 namespace velmarik {
@@ -26,6 +28,34 @@ constexpr int kMessageWidth = 28;   // from the message's column to the panel's 
 constexpr int kFileNameWidth = 12;  // the scrolling name field
 constexpr int kFailureWaitMs = 1500;
 constexpr int kMaxPiecesPerColour = 16;
+
+void BlankField(Platform& p, const ScreenField& field) {
+    GoToField(p, field);
+    WriteText(p, "", kFieldWidth);
+    ParkCursor(p);
+}
+
+// What went wrong with a file stays on the message line until the editor is left. The line is short, so
+// a long name is shown by its last component.
+void ShowFileMessage(Program& program, const std::string& typed, std::string text) {
+    if (static_cast<int>(text.size()) > kMessageWidth && text.starts_with(typed)) {
+        const std::size_t slash = typed.find_last_of('/');
+        if (slash != std::string::npos) text.erase(0, slash + 1);
+    }
+    BlankField(program.Machine, MessageField);
+    ShowMessage(program.Machine, std::string_view(text).substr(0, kMessageWidth));
+}
+
+// The name typed at " Datei: "; the prompt and the name disappear once one was typed.
+EntryResult AskFileName(Program& program, std::string& typed) {
+    BlankField(program.Machine, MessageField);
+    GoToField(program.Machine, PromptField);
+    WriteText(program.Machine, " Datei: ");
+    if (ReadFileName(program, kFileNameWidth, typed) == EntryResult::kStopProgram)
+        return EntryResult::kStopProgram;
+    if (!typed.empty()) BlankField(program.Machine, PromptField);
+    return EntryResult::kEntered;
+}
 
 void ForgetExpectedReply(GameState& game) {
     game.ExpectedReply() = NullMove;
@@ -82,11 +112,39 @@ void AcceptEditedPosition(Program& program) {
     ForgetExpectedReply(program.Game);
 }
 
-EntryResult SavePosition(Program&) {
+EntryResult SavePosition(Program& program) {
+    std::string typed;
+    if (AskFileName(program, typed) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+    std::string error;
+    if (typed.empty()) {
+        Wait(program.Machine, kFailureWaitMs);
+    } else if (!WritePositionFile(program.Pos, program.Display.BoardFlipped, typed, error)) {
+        ShowFileMessage(program, typed, error);
+        Wait(program.Machine, kFailureWaitMs);
+    }
+    ShowEditorCommands(program.Machine);
     return EntryResult::kEntered;
 }
 
-EntryResult LoadPosition(Program&, bool&) {
+EntryResult LoadPosition(Program& program, bool& changed) {
+    std::string typed;
+    if (AskFileName(program, typed) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+    if (!typed.empty()) {
+        std::string error;
+        const ReadPositionResult result =
+            ReadPositionFile(program.Pos, program.Display.BoardFlipped, typed, error);
+        if (result != ReadPositionResult::kNotOpened) {
+            // The board was cleared: whatever the file held, the position has changed.
+            changed = true;
+            if (program.Display.BoardFlipped) {
+                DrawBoard(program.Machine, program.Display, program.Game.FullRedraw);
+                UpdateBoard(program.Machine, program.Display, program.Pos);
+            }
+            ShowSideToMove(program.Machine, program.Pos.SideToMove);
+        }
+        if (result != ReadPositionResult::kOk) ShowFileMessage(program, typed, error);
+    }
+    ShowEditorCommands(program.Machine);
     return EntryResult::kEntered;
 }
 
