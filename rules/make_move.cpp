@@ -74,12 +74,11 @@ bool BoardAndListsAgree(const Position& pos) {
         }
     }
     // Every piece on the board stands in its list, unless it is one the lists have no room for.
-    for (int index = 0; index < 120; ++index) {
-        if (!OnBoard(index)) continue;
-        const BoardCell& cell = CellOf(pos, ToSquare(index));
+    for (const Square square : AllSquares) {
+        const BoardCell& cell = CellOf(pos, square);
         if (cell.Kind == kNone || cell.ListIndex >= 16) continue;
         const PieceListEntry& entry = PieceListOf(pos, cell.Colour)[static_cast<std::size_t>(cell.ListIndex)];
-        if (entry.Kind != cell.Kind || entry.Square != index) return false;
+        if (entry.Kind != cell.Kind || entry.Square != square) return false;
     }
     return true;
 }
