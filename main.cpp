@@ -1,23 +1,26 @@
 // Reads the command line and wires one host to the program.
 #include <cstdio>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "app/game.h"
-#include "rules/perft.h"
-#include "search/bench.h"
+#include "cli/commands.h"
 #include "uci/uci.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0] == "perft") return velmarik::RunPerftCommand({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "bench") return velmarik::RunBenchCommand({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "--uci") return velmarik::RunUci();
-    if (!args.empty() && args[0] == "--window") return velmarik::RunGame(velmarik::HostKind::kWindow);
-    if (!args.empty() && args[0] != "--terminal") {
-        std::fprintf(stderr,
-                     "Aufruf: velmarik [--terminal | --window | --uci | perft TIEFE [FEN] | bench [TIEFE]]\n");
-        return 2;
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        // Until the game runs on a real screen, the program without arguments says how it is called.
+        velmarik::cli::PrintUsage(stdout);
+        return 0;
     }
-    return velmarik::RunGame(velmarik::HostKind::kTerminal);
+    const std::span<const std::string_view> rest{args.begin() + 1, args.end()};
+    if (args[0] == "perft") return velmarik::cli::RunPerftCommand(rest);
+    if (args[0] == "bench") return velmarik::cli::RunBenchCommand(rest);
+    if (args[0] == "--uci") return velmarik::RunUci();
+    if (args[0] == "--window") return velmarik::RunGame(velmarik::HostKind::kWindow);
+    if (args[0] == "--terminal") return velmarik::RunGame(velmarik::HostKind::kTerminal);
+    velmarik::cli::PrintUsage(stderr);
+    return 2;
 }

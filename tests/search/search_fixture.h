@@ -150,7 +150,6 @@ struct SearchSetup {
     FakeGame Game{Pos, Inputs, Results};
 
     explicit SearchSetup(std::string_view fen, const std::vector<std::string_view>& gameMoves = {}) {
-        BuildAttackTable();
         std::string error;
         EXPECT_TRUE(SetFromFen(Pos, fen, error)) << fen << ": " << error;
         Play(gameMoves);
