@@ -2,6 +2,7 @@
 // TryMove prepares, makes, searches and takes back the move. The static score is carried down in the
 // NodeRecord and changed by MoveGain, so no position is ever evaluated as a whole.
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "rules/board_ops.h"
@@ -40,6 +41,10 @@ inline void ShowProgressIfRoot(SearchContext& c) {
         c.Hooks.ShowProgress(c.Results.IterationDepth, c.Results.RootMovesSearched, c.RootMoveTotal,
                              c.Pos.GameHistory[0]);
     }
+}
+
+inline bool IsRootMove(std::span<const Move> moves, const Move& m) {
+    return std::any_of(moves.begin(), moves.end(), [&m](const Move& root) { return MovesEqual(root, m); });
 }
 
 // A move skipped without being made.
@@ -89,6 +94,7 @@ bool TryMove(SearchContext& c, NodeState& n) {
 
     if (AlreadySearched(c, n)) return false;
     if (ply >= kMaxSearchPly) return false;
+    if (ply == 0 && !c.Inputs.RootMoves.empty() && !IsRootMove(c.Inputs.RootMoves, m)) return false;
 
     n.LocalLine()[static_cast<std::size_t>(ply + 1)] = NullMove;
     if (n.Phase == 0) n.LocalLine() = line;  // the child receives the rest of the principal line
