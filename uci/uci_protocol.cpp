@@ -96,10 +96,13 @@ TimePlan PlanTime(const GoParams& go, int sideToMove, std::int64_t overheadMs, i
         plan.HardLimitMs = t;
         return plan;
     }
-    const std::int64_t left = sideToMove == 0 ? go.WhiteTime : go.BlackTime;
+    // A clock past a year is as good as endless; the cap keeps the sums below in range.
+    constexpr std::int64_t kLongestMs = 365LL * 24 * 3600 * 1000;
+    std::int64_t left = sideToMove == 0 ? go.WhiteTime : go.BlackTime;
     std::int64_t inc = sideToMove == 0 ? go.WhiteIncrement : go.BlackIncrement;
     if (left < 0) return plan;  // no clock for us: a depth search or an untimed go
-    inc = std::max<std::int64_t>(inc, 0);
+    left = std::min(left, kLongestMs);
+    inc = std::clamp<std::int64_t>(inc, 0, kLongestMs);
     // The moves this clock must last: those to the time control, or without one a horizon that grows with
     // the game, since a game that has gone long tends to go longer.
     const std::int64_t horizon = 50 + std::clamp(movesPlayed, 0, 300) / 2;
@@ -110,9 +113,10 @@ TimePlan PlanTime(const GoParams& go, int sideToMove, std::int64_t overheadMs, i
     std::int64_t soft = pool / movesToGo;
     // However large the increment, one move never plans on more than a fifth of the clock; when the clock
     // is low the move still gets a sliver of it.
-    soft = std::min(soft, left / 5);
     soft = std::max(soft, left / (4 * movesToGo));
-    std::int64_t hard = std::min(soft * 3, left * 4 / 5 - overhead);
+    soft = std::min(soft, left / 5);
+    // A last iteration may run past the aim, up to two and a half times it, never into the last fifth.
+    std::int64_t hard = std::min(soft * 5 / 2, left * 4 / 5 - overhead);
     hard = std::max<std::int64_t>(hard, 1);
     soft = std::min(soft, hard);
     plan.Timed = true;
