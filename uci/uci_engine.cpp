@@ -14,7 +14,7 @@ namespace velmarik::uci {
 
 namespace {
 
-constexpr int kSearchLevel = 30;
+constexpr int kSearchLevel = kMaxSearchPly;
 constexpr double kNoLimit = 1000000.0;
 // How often, in moves prepared, the hard deadline is looked at: about every millisecond or two.
 constexpr std::uint64_t kDeadlineInterval = 4096;
@@ -224,9 +224,7 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
                 Send("info string illegal move '" + std::string(words[i]) + "'; the moves before it stand");
                 break;
             }
-            next.GameHistory[next.Ply + 1] = *move;
-            MakeMove(next, next.GameHistory[next.Ply + 1]);
-            CommitMove(next);
+            PlayAndCommitMove(next, *move);
         }
     }
     pos_ = next;
@@ -256,7 +254,7 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     }
 
     // The root moves: all legal ones, or those of searchmoves that are legal here.
-    std::array<Move, kMaxMoves> legal{};
+    MoveBuffer legal;
     const int legalCount = GenerateLegalMoves(pos_, legal);
     std::size_t rootCount = 0;
     for (const std::string& text : go_.SearchMoves) {
@@ -277,12 +275,12 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     }
     const std::size_t candidates = go_.SearchMoves.empty() ? static_cast<std::size_t>(legalCount) : rootCount;
 
-    const int side = pos_.SideToMove;
+    const Colour side = pos_.SideToMove;
     TimePlan plan = PlanTime(go_, side, moveOverheadMs_, pos_.PlyCount / 2);
     // With one move to choose there is nothing to think about for long.
     if (plan.Timed && candidates <= 1) plan.AllowanceSeconds /= 4;
     inputs_ = SearchInputs{};
-    inputs_.ClockSide = static_cast<std::uint8_t>(side);
+    inputs_.ClockSide = side;
     inputs_.Selective = selective_;
     inputs_.Multi = false;
     inputs_.RootMoves = std::span<const Move>(rootMoves_.data(), rootCount);
@@ -303,7 +301,7 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     lastInfo_.clear();
     searching_ = true;
 
-    pos_.GameSide = static_cast<std::uint8_t>(side);
+    pos_.GameSide = side;
     pos_.Ply = 0;
     Hooks hooks(*this);
     SearchBestMove(pos_, eval_, results_, inputs_, hooks, go_.Depth > 0 ? go_.Depth : kSearchLevel);
