@@ -11,7 +11,7 @@ namespace velmarik::uci {
 
 namespace {
 
-constexpr int kSearchLevel = 30;
+constexpr int kSearchLevel = kMaxSearchPly;
 constexpr double kNoLimit = 1000000.0;
 // How often, in moves prepared, the hard deadline is looked at: about every millisecond or two.
 constexpr std::uint64_t kDeadlineInterval = 4096;
@@ -210,9 +210,7 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
                 Send("info string illegal move '" + std::string(words[i]) + "'; the moves before it stand");
                 break;
             }
-            next.GameHistory[next.Ply + 1] = *move;
-            MakeMove(next, next.GameHistory[next.Ply + 1]);
-            CommitMove(next);
+            PlayAndCommitMove(next, *move);
         }
     }
     pos_ = next;
@@ -224,10 +222,10 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     if (!error.empty()) Send("info string " + error);
     if (PlayBookMove()) return;
 
-    const int side = pos_.SideToMove;
+    const Colour side = pos_.SideToMove;
     TimePlan plan = PlanTime(go_, side);
     inputs_ = SearchInputs{};
-    inputs_.ClockSide = static_cast<std::uint8_t>(side);
+    inputs_.ClockSide = side;
     inputs_.Selective = selective_;
     inputs_.Multi = false;
     if (go_.Ponder) {
@@ -245,7 +243,7 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     lastInfo_.clear();
     searching_ = true;
 
-    pos_.GameSide = static_cast<std::uint8_t>(side);
+    pos_.GameSide = side;
     pos_.Ply = 0;
     Hooks hooks(*this);
     SearchBestMove(pos_, eval_, results_, inputs_, hooks, go_.Depth > 0 ? go_.Depth : kSearchLevel);
