@@ -2,7 +2,16 @@
 
 #include <cstdio>
 
+#include "app/clocks.h"
+#include "app/commands.h"
+#include "app/play_move.h"
+#include "app/program_turn.h"
+#include "display/board.h"
+#include "display/console.h"
+#include "display/glyphs.h"
 #include "display/layout.h"
+#include "input/events.h"
+#include "rules/rules.h"
 
 namespace velmarik {
 
@@ -13,14 +22,89 @@ int RunGame(HostKind) {
     return 0;
 }
 
+void StartUp(Program& program, const GameOptions& options) {
+    (void)options;
+    StartMouse(program.Machine, program.Input);
+    BuildAttackTable();
+    program.Game.Search.Multi = false;
+    program.Game.AutoPlay = false;
+}
+
+void NewGame(Program& program) {
+    Platform& p = program.Machine;
+    Position& pos = program.Pos;
+    GameState& g = program.Game;
+
+    g.InBook = false;
+    g.SearchLevel = kInitialSearchLevel;
+    SetUpInitialPosition(pos);
+    program.Display.BoardFlipped = false;
+    DrawBoard(p, program.Display, g.FullRedraw);
+    UpdateBoard(p, program.Display, pos);
+    g.FullRedraw = false;
+    ResetHistory(pos);
+    pos.GameHistory[-1].Captured = 1;  // the game starts from the initial position: the book may follow it
+    ResetClocks(program);
+    pos.GameSide = kWhite;
+    pos.PlyCount = 0;
+    ClearExpectedReply(program);
+    program.Eval.PieceSquare = {};
+    g.LastPlayerMove = NullMove;
+    program.Results.NodeCount = 0;
+    program.Results.SearchStopwatch.Seconds = 0.0;
+    DrawPanels(p, program.Display);
+    g.Mode = g.AutoPlay ? GameMode::kProgramTurn : GameMode::kAwaitInput;
+}
+
+EntryResult PlayerTurn(Program& program) {
+    GameState& g = program.Game;
+    g.Search.Thinking = false;
+    g.Search.Pondering = false;
+    do {
+        if (Prompt(program.Machine, program.Display, program.Input, " Zug:  ", 0) ==
+            EntryResult::kStopProgram)
+            return EntryResult::kStopProgram;
+    } while (program.Input.InputLine.empty());
+    if (ImmediateCommand(program) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+    if (!program.Input.InputLine.empty()) g.Mode = GameMode::kExecuteCommand;
+    return EntryResult::kEntered;
+}
+
+EntryResult RunGameMode(Program& program) {
+    EntryResult result = EntryResult::kEntered;
+    switch (program.Game.Mode) {
+        case GameMode::kAwaitInput:
+            result = PlayerTurn(program);
+            break;
+        case GameMode::kExecuteCommand:
+            result = ExecuteCommand(program);
+            break;
+        case GameMode::kProgramTurn:
+            result = ProgramTurn(program);
+            break;
+    }
+    if (result == EntryResult::kStopProgram) return result;
+    ShowSideToMove(program.Machine, program.Pos.SideToMove);
+    return EntryResult::kEntered;
+}
+
+void WriteGameLogLine(Program&) {}
+
 void StopProgram(Program& program) {
-    LeaveProgram(program.Machine);
+    if (program.Game.QuitRequested) LeaveProgram(program.Machine);
+    PlaceCursor(program.Machine, 1, kScreenRows);
 }
 
 int RunGame(Platform& platform, Host& host, const GameOptions& options) {
-    (void)options;
     AttachHost(platform, &host);
     Program program(platform, host);
+    BuildGlyphs(platform);
+    StartUp(program, options);
+    program.Game.FullRedraw = true;
+    NewGame(program);
+    ShowBothClocks(program);
+    while (RunGameMode(program) == EntryResult::kEntered) {
+    }
     StopProgram(program);
     return 0;
 }

@@ -23,7 +23,20 @@ struct GameOptions {
 // Runs the program on the host until Quit, Ctrl-C or Ctrl-Break; returns the exit code.
 int RunGame(Platform& platform, Host& host, const GameOptions& options);
 
-// Every way out runs this once: the game log is closed and the screen restored for the system.
+// Once, before the first game: mouse, attack table, switches, book and game log.
+void StartUp(Program& program, const GameOptions& options);
+// A new game from the initial position; the switches and the time settings stay. Draws the whole screen
+// when FullRedraw is set.
+void NewGame(Program& program);
+// Waits for a line at the move prompt and handles what must act at once.
+[[nodiscard]] EntryResult PlayerTurn(Program& program);
+// One pass of the main loop: the procedure of the GameMode, then the side-to-move marker.
+[[nodiscard]] EntryResult RunGameMode(Program& program);
+// The log line for the program's move just played (GameHistory slot 0).
+void WriteGameLogLine(Program& program);
+
+// Every way out runs this once: the game log is closed and, after Quit, the screen restored for the
+// system; the cursor ends at column 1, row 25.
 void StopProgram(Program& program);
 
 }  // namespace velmarik
