@@ -3,9 +3,10 @@
 #include <cmath>
 
 #include "app/clocks.h"
+#include "app/editor.h"
 #include "app/game.h"
-#include "app/placeholders.h"
 #include "app/play_move.h"
+#include "app/time_control.h"
 #include "display/board.h"
 #include "display/console.h"
 #include "display/layout.h"

@@ -88,9 +88,24 @@ EntryResult RunGameMode(Program& program) {
     return EntryResult::kEntered;
 }
 
-void WriteGameLogLine(Program&) {}
+void WriteGameLogLine(Program& program) {
+    const Position& pos = program.Pos;
+    const SearchResults& r = program.Results;
+    LogLine line;
+    line.PlyCount = pos.PlyCount;
+    line.LastPlayerMove = program.Game.LastPlayerMove;
+    line.ProgramMove = pos.GameHistory[0];
+    line.MovedColour = pos.Opponent;  // the side that has just moved
+    line.BestScore = r.BestScore;
+    line.IterationDepth = r.IterationDepth;
+    line.RootMovesSearched = r.RootMovesSearched;
+    line.Seconds = r.SearchStopwatch.Seconds;
+    // A line that cannot be written is reported; the game goes on and the next line is tried again.
+    if (!WriteLogLine(program.Log, line)) ShowMessage(program.Machine, program.Log.Error);
+}
 
 void StopProgram(Program& program) {
+    CloseGameLog(program.Log);
     if (program.Game.QuitRequested) LeaveProgram(program.Machine);
     PlaceCursor(program.Machine, 1, kScreenRows);
 }
@@ -98,6 +113,11 @@ void StopProgram(Program& program) {
 int RunGame(Platform& platform, Host& host, const GameOptions& options) {
     AttachHost(platform, &host);
     Program program(platform, host);
+    // Without its log the program does not start; this is said before anything is drawn.
+    if (!CreateGameLog(program.Log, kGameLogName)) {
+        std::fprintf(stderr, "Velmarik: %s\n", program.Log.Error.c_str());
+        return 1;
+    }
     BuildGlyphs(platform);
     StartUp(program, options);
     program.Game.FullRedraw = true;

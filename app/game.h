@@ -23,7 +23,8 @@ struct GameOptions {
 // Runs the program on the host until Quit, Ctrl-C or Ctrl-Break; returns the exit code.
 int RunGame(Platform& platform, Host& host, const GameOptions& options);
 
-// Once, before the first game: mouse, attack table, switches, book and game log.
+// Once, before the first game: mouse, attack table, switches and book. The game log is created before
+// it, ahead of anything drawn, since the program does not start without it.
 void StartUp(Program& program, const GameOptions& options);
 // A new game from the initial position; the switches and the time settings stay. Draws the whole screen
 // when FullRedraw is set.

@@ -2,8 +2,9 @@
 
 #include "app/clocks.h"
 #include "app/commands.h"
-#include "app/placeholders.h"
+#include "app/editor.h"
 #include "app/play_move.h"
+#include "app/time_control.h"
 #include "display/info.h"
 #include "display/layout.h"
 #include "input/entry.h"

@@ -5,6 +5,7 @@
 #include "app/game_state.h"
 #include "display/display_state.h"
 #include "eval/eval.h"
+#include "files/game_log.h"
 #include "input/input_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -25,6 +26,7 @@ struct Program {
     DisplayState Display{};
     InputState Input{};
     GameState Game{};
+    GameLog Log{};
 };
 
 // The SEL switch lives in both the search's inputs and the display state; this sets both.

@@ -1,10 +1,11 @@
 #include "app/program_turn.h"
 
 #include "app/commands.h"
+#include "app/editor.h"
 #include "app/game.h"
 #include "app/game_hooks.h"
-#include "app/placeholders.h"
 #include "app/play_move.h"
+#include "app/time_control.h"
 #include "display/info.h"
 #include "display/layout.h"
 #include "rules/rules.h"

@@ -51,6 +51,7 @@ struct GameRig {
         program.Game.FullRedraw = true;
     }
     void Start() {
+        ASSERT_TRUE(CreateGameLog(program.Log, kGameLogName)) << program.Log.Error;
         BuildGlyphs(p);
         StartUp(program, options);
         NewGame(program);
