@@ -121,7 +121,6 @@ void PonderStep(Program& program, Step& step) {
 
     pos.Ply = -1;
     g.Search.Pondering = false;
-    if (g.Stopping) return;
     if (g.Search.Thinking) {  // the player played the expected reply: the search was the real one
         step = Step::kPlay;
         return;
@@ -129,6 +128,7 @@ void PonderStep(Program& program, Step& step) {
     // The guess is taken back, and dropped from the moves to replay, so "+" cannot bring it back.
     TakeBackMove(pos, pos.GameHistory[pos.Ply]);
     DiscardRedoMoves(pos);
+    if (g.Stopping) return;
     g.Mode = program.Input.InputLine.empty() ? GameMode::kAwaitInput : GameMode::kExecuteCommand;
 }
 

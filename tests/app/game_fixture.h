@@ -122,6 +122,22 @@ struct GameRig {
         }
         StopProgram(program);
     }
+    // Types the keys and runs passes of the main loop until they are used up and the program waits at the
+    // move prompt again. False when the program stopped on the way.
+    bool Type(std::string_view keys) {
+        host.Keys(keys);
+        return RunUntilWaiting();
+    }
+    bool Enter(std::string_view keys) {
+        host.Keys(keys).Enter();
+        return RunUntilWaiting();
+    }
+    bool RunUntilWaiting() {
+        do {
+            if (RunGameMode(program) == EntryResult::kStopProgram) return false;
+        } while (!(host.Exhausted() && program.Game.Mode == GameMode::kAwaitInput));
+        return true;
+    }
     std::string Text(int row, int from = 1, int to = kScreenColumns) const {
         return ScreenText(p, row, from, to);
     }
