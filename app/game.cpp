@@ -23,11 +23,15 @@ int RunGame(HostKind) {
 }
 
 void StartUp(Program& program, const GameOptions& options) {
-    (void)options;
     StartMouse(program.Machine, program.Input);
     BuildAttackTable();
     program.Game.Search.Multi = false;
     program.Game.AutoPlay = false;
+    // A missing or unusable book only means that the program always searches.
+    const std::string book =
+        options.BookPath.empty() ? FindBookFile(options.ExecutablePath) : options.BookPath;
+    if (!book.empty()) OpenBook(program.Book, book);
+    if (options.BookSeed) SeedBookRandom(program.Book, *options.BookSeed);
 }
 
 void NewGame(Program& program) {
@@ -43,6 +47,7 @@ void NewGame(Program& program) {
     UpdateBoard(p, program.Display, pos);
     g.FullRedraw = false;
     ResetHistory(pos);
+    program.Book.BookPlyLimit = program.Book.BookAvailable ? kBookPlyLimit : 0;
     pos.GameHistory[-1].Captured = 1;  // the game starts from the initial position: the book may follow it
     ResetClocks(program);
     pos.GameSide = kWhite;

@@ -18,6 +18,7 @@ int RunGame(HostKind host);
 struct GameOptions {
     std::string ExecutablePath;             // where to look for the book beside the program
     std::optional<std::uint32_t> BookSeed;  // a fixed seed for the book's choice (tests); else the time
+    std::string BookPath;                   // this book instead of the one found by the usual search (tests)
 };
 
 // Runs the program on the host until Quit, Ctrl-C or Ctrl-Break; returns the exit code.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/game_state.h"
+#include "book/book.h"
 #include "display/display_state.h"
 #include "eval/eval.h"
 #include "files/game_log.h"
@@ -27,6 +28,7 @@ struct Program {
     InputState Input{};
     GameState Game{};
     GameLog Log{};
+    BookState Book{};
 };
 
 // The SEL switch lives in both the search's inputs and the display state; this sets both.

@@ -22,9 +22,32 @@ void Search(Program& program) {
                    program.Game.SearchLevel);
 }
 
-// A book move for the position, in the search results; false when the book has none to offer.
-bool TakeBookMove(Program&) {
-    return false;
+// A read error switches the book off; the player learns why, and the game goes on.
+void ReportBookError(Program& program) {
+    if (program.Book.Error.empty()) return;
+    ShowMessage(program.Machine, program.Book.Error);
+    program.Book.Error.clear();
+}
+
+// At the game level: a book move for the position, in the search results as a search would leave its
+// move. False when the book has none to offer, or only one that cannot be played: then the program
+// searches.
+bool TakeBookMove(Program& program) {
+    BookState& book = program.Book;
+    FindBookPosition(book, program.Pos);
+    ReportBookError(program);
+    if (book.BookPosition <= 0) return false;
+    const Move move = ChooseBookMove(book, program.Pos);
+    ReportBookError(program);
+    if (move.Piece == 0) return false;
+    SearchResults& r = program.Results;
+    r.BestLine[0] = move;
+    r.BestLine[1] = NullMove;
+    r.BestScore = 0;
+    r.IterationDepth = 0;
+    r.RootMovesSearched = 0;
+    r.NodeCount = 0;
+    return true;
 }
 
 EntryResult ThinkStep(Program& program, Step& step) {

@@ -151,7 +151,7 @@ struct GameRig {
     ScratchDirectory dir;
     Platform p;
     GameHost host;
-    GameOptions options;
+    GameOptions options{.ExecutablePath = {}, .BookSeed = 1, .BookPath = "OPENING.BOK"};
     Program program{p, host};
 };
 
