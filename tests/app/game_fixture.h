@@ -54,9 +54,14 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
 class GameHost : public HeadlessHost {
   public:
     std::function<void(Platform&)> OnPump;
+    // Called when the program waits for a key; true when it typed something, else the script goes on.
+    std::function<bool(Platform&)> OnIdle;
     void Pump(Platform& p) override {
         HeadlessHost::Pump(p);
         if (OnPump) OnPump(p);
+    }
+    void Idle(Platform& p, int maxMs) override {
+        if (!(OnIdle && OnIdle(p))) HeadlessHost::Idle(p, maxMs);
     }
 };
 

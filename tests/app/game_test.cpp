@@ -190,3 +190,71 @@ TEST(Pondering, QuitTypedWhilePonderingEndsTheProgramAndRestoresTheScreen) {
 
 }  // namespace
 }  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+// True when the side to move has a move that mates.
+bool HasMateInOne(Position& pos) {
+    std::array<Move, kMaxMoves> moves{};
+    const int n = GenerateLegalMoves(pos, moves);
+    for (int i = 0; i < n; ++i) {
+        Position after = pos;
+        PlayAndCommitMove(after, moves[static_cast<std::size_t>(i)]);
+        std::array<Move, kMaxMoves> replies{};
+        if (GenerateLegalMoves(after, replies) == 0 && InCheck(after)) return true;
+    }
+    return false;
+}
+
+// The player walks into a mate: a move after which the program can mate at once when there is one, else
+// the first of a few weakening moves that is legal.
+std::string HelpingMove(Position& pos) {
+    std::array<Move, kMaxMoves> moves{};
+    const int n = GenerateLegalMoves(pos, moves);
+    for (int i = 0; i < n; ++i) {
+        Position after = pos;
+        PlayAndCommitMove(after, moves[static_cast<std::size_t>(i)]);
+        if (HasMateInOne(after)) return MoveKeys(moves[static_cast<std::size_t>(i)]);
+    }
+    for (const char* m : {"g2g4", "f2f3", "a2a3", "h2h3", "b2b3", "c2c3"})
+        for (int i = 0; i < n; ++i)
+            if (moves[static_cast<std::size_t>(i)].From == SquareOf(m) &&
+                moves[static_cast<std::size_t>(i)].To == SquareOf(m + 2))
+                return MoveKeys(moves[static_cast<std::size_t>(i)]);
+    return n > 0 ? MoveKeys(moves[0]) : "";
+}
+
+TEST(WholeGame, FromTheStartScreenToMateWithTheProgramAnsweringFromTheBookThenFromItsSearch) {
+    GameRig r;
+    std::filesystem::copy_file(VELMARIK_SOURCE_DIR "/data/OPENING.BOK", r.dir.Path() / "OPENING.BOK");
+    r.Start();
+    ASSERT_TRUE(r.program.Book.BookAvailable);
+    int movesTyped = 0;
+    r.host.OnIdle = [&](Platform& p) {
+        if (r.program.Game.Mode != GameMode::kAwaitInput || movesTyped >= 10) return false;
+        const std::string move = HelpingMove(r.program.Pos);
+        if (move.empty()) return false;  // mated: the script's end stops the program
+        TypeKeys(p, move);
+        ++movesTyped;
+        return true;
+    };
+    // While the program ponders the player types "Data", which does nothing but end the pondering.
+    bool wasPondering = false;
+    r.host.OnPump = [&](Platform& p) {
+        const bool pondering = r.program.Game.Search.Pondering;
+        if (pondering && !wasPondering) TypeKeys(p, "D\r");
+        wasPondering = pondering;
+    };
+    r.RunToEnd();
+
+    EXPECT_EQ(r.Message().substr(0, 12), "Schachmatt !");
+    EXPECT_EQ(r.program.Pos.SideToMove, kWhite);  // the player is mated
+    const std::string log = r.Log();
+    EXPECT_NE(log.find(" 0/ 0"), std::string::npos) << log;       // a book answer
+    EXPECT_TRUE(log.find("124.50") != std::string::npos) << log;  // the mating move found by the search
+    EXPECT_LT(movesTyped, 10);
+}
+
+}  // namespace
+}  // namespace velmarik
