@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "book/book.h"
 #include "eval/eval.h"
 #include "rules/position.h"
 #include "search/search.h"
@@ -21,7 +22,8 @@ class UciEngine {
   public:
     using Writer = std::function<void(const std::string&)>;
 
-    UciEngine(LineReader& reader, Writer writer);
+    // `bookPath` is the opening book to play from while OwnBook is on; "" for none.
+    UciEngine(LineReader& reader, Writer writer, const std::string& bookPath = "");
 
     // Runs until "quit" or the end of input; returns the exit code.
     int Run();
@@ -37,6 +39,8 @@ class UciEngine {
     void SetPosition(const std::vector<std::string_view>& words);
     void SetOption(const std::vector<std::string_view>& words);
     void Go(const std::vector<std::string_view>& words);
+    // The book's answer to a go, as the game takes one: true when a book move was sent as bestmove.
+    bool PlayBookMove();
     // A line that arrives while the search runs; true when the search must end now.
     bool HandleDuringSearch(const std::string& line);
     // The next line to handle: one read earlier and left for later first, then the GUI's.
@@ -60,6 +64,8 @@ class UciEngine {
     // Set when the last position command was refused: the GUI's position is not the one held.
     std::string positionError_;
     std::array<Move, kMaxMoves> rootMoves_{};
+    BookState book_{};
+    bool ownBook_ = true;
 
     // The search under way.
     bool searching_ = false;
