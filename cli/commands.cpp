@@ -38,8 +38,7 @@ double Rate(std::uint64_t nodes, double seconds) {
 void PrintUsage(std::FILE* out) {
     std::fprintf(
         out,
-        "Usage: velmarik [--terminal | --window]   play\n"
-        "       velmarik --uci                     a UCI engine on standard input and output\n"
+        "Usage: velmarik --uci                     a UCI engine on standard input and output\n"
         "       velmarik perft DEPTH [FEN]         count the legal move tree (DEPTH 1 to %d; FEN defaults\n"
         "                                          to the initial position)\n"
         "       velmarik bench [DEPTH]             search the bench positions (DEPTH 1 to %d, default %d)\n",
