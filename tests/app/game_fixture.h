@@ -25,22 +25,22 @@ namespace velmarik {
 class ScratchDirectory {
   public:
     ScratchDirectory() {
-        old_ = std::filesystem::current_path();
+        PreviousFolder = std::filesystem::current_path();
         std::string pattern = (std::filesystem::temp_directory_path() / "velmarik-game-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        std::filesystem::current_path(path_);
+        Folder = mkdtemp(pattern.data());
+        std::filesystem::current_path(Folder);
     }
     ~ScratchDirectory() {
-        std::filesystem::current_path(old_);
+        std::filesystem::current_path(PreviousFolder);
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(Folder, ignored);
     }
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return Folder; }
 
   private:
-    std::filesystem::path old_, path_;
+    std::filesystem::path PreviousFolder, Folder;
 };
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
