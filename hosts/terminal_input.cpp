@@ -264,6 +264,10 @@ int Utf8Length(std::uint8_t lead) {
 
 }  // namespace
 
+TerminalEvent CharacterKey(char32_t ch) {
+    return CharKey(ch);
+}
+
 std::uint8_t AltScanCode(int ch) {
     if (ch >= '1' && ch <= '9') return static_cast<std::uint8_t>(120 + ch - '1');
     if (ch == '0') return 129;

@@ -28,6 +28,10 @@ struct TerminalEvent {
 // 0 for characters without an Alt key.
 std::uint8_t AltScanCode(int ch);
 
+// The key that gives this character when it is typed on its own (control characters as the keys that
+// give them); no key for a character that code page 437 has not.
+TerminalEvent CharacterKey(char32_t ch);
+
 // The code page 437 byte that shows this Unicode character, or -1 when code page 437 has none.
 int CodePage437Byte(char32_t ch);
 
