@@ -1,0 +1,36 @@
+#include "app/clocks.h"
+
+#include "display/info.h"
+
+namespace velmarik {
+
+ClockTime ClockNow(const Platform& p) {
+    ClockReading r = ReadClock(p);
+    return ClockTime{static_cast<std::int16_t>(r.Hour), static_cast<std::int16_t>(r.Minute),
+                     static_cast<std::int16_t>(r.Second)};
+}
+
+void ResetClocks(Program& program) {
+    program.Game.Clocks = {};
+    program.Game.ClockRunning = false;
+}
+
+void StopRunningClock(Program& program) {
+    GameState& g = program.Game;
+    if (g.ClockRunning) {
+        ClockRecord& running = g.Clocks[g.Search.ClockSide];
+        StopClock(running, ClockNow(program.Machine));
+        ShowClock(program.Machine, program.Display, g.Search.ClockSide, running.Seconds);
+    }
+    g.ClockRunning = false;
+}
+
+void SwitchClock(Program& program, int side) {
+    StopRunningClock(program);
+    GameState& g = program.Game;
+    g.Search.ClockSide = static_cast<std::uint8_t>(side);
+    g.ClockRunning = true;
+    StartClock(g.Clocks[g.Search.ClockSide], ClockNow(program.Machine));
+}
+
+}  // namespace velmarik

@@ -1,0 +1,14 @@
+// The two players' clocks: exactly one runs from the first move of a game on, the clock of the side to
+// move, switched by every move played.
+#pragma once
+
+#include "app/program.h"
+
+namespace velmarik {
+
+ClockTime ClockNow(const Platform& p);
+void ResetClocks(Program& program);
+void StopRunningClock(Program& program);
+void SwitchClock(Program& program, int side);
+
+}  // namespace velmarik

@@ -1,0 +1,46 @@
+// The game log partie.txt: created at start, one line per move the program plays, with the player's move
+// before it, the score, the depth reached and the time used. Nothing reads it back.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "rules/position.h"
+
+namespace velmarik {
+
+inline constexpr const char* kGameLogName = "partie.txt";
+
+struct GameLog {
+    std::FILE* File = nullptr;
+    std::string Path;
+    std::string Error;  // the last failure, naming the file and the system error
+};
+
+// What one line records. For a book move the score, depth and root-move count are 0 and the seconds are
+// those of the last search.
+struct LogLine {
+    int PlyCount = 0;          // counted after the program's move
+    Move LastPlayerMove{};     // Piece 0: none since the program's last move
+    Move ProgramMove{};        // GameHistory slot 0
+    int MovedColour = kWhite;  // the colour of the program's move
+    int BestScore = 0;         // from the view of the side that moved; a pawn is 256
+    int IterationDepth = 0;
+    int RootMovesSearched = 0;
+    double Seconds = 0.0;
+};
+
+// The line with its CR LF: move number (3), ".   ", the moves (14), 4 blanks, the score in pawns (9, two
+// decimals, rounded half away from zero), 5 blanks, depth (3), "/", root moves (2), seconds (8, one
+// decimal), " s". A number wider than its field pushes the rest to the right.
+std::string FormatLogLine(const LogLine& line);
+
+// Creates or replaces the file and writes the empty first line. False with Error set when that fails.
+bool CreateGameLog(GameLog& log, const std::string& path);
+// Writes one line through to the file. False with Error set when that fails; the log stays open, so the
+// next line is tried again.
+bool WriteLogLine(GameLog& log, const LogLine& line);
+// Closes the file if it is open; any number of calls. A failure to close sets Error.
+void CloseGameLog(GameLog& log);
+
+}  // namespace velmarik

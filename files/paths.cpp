@@ -1,0 +1,139 @@
+#include "files/paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace velmarik {
+
+namespace {
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(const std::string& a, const char* b) {
+    const std::size_t length = std::strlen(b);
+    if (a.size() != length) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+// The entry of `directory` that `component` names: itself when it exists as typed, else the first
+// entry in sorted order that differs only in case; empty when there is none.
+std::string MatchEntry(const std::string& directory, const std::string& component) {
+    const std::string exact = directory + component;
+    struct stat info {};
+    if (lstat(exact.c_str(), &info) == 0) return component;
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr) return {};
+    std::vector<std::string> matches;
+    while (const dirent* entry = readdir(dir)) {
+        if (EqualIgnoringCase(component, entry->d_name)) matches.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    if (matches.empty()) return {};
+    return *std::min_element(matches.begin(), matches.end());
+}
+
+std::FILE* OpenChecked(const std::string& path, const std::string& name, std::string& error, int flags,
+                       const char* mode) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = name + ": keine normale Datei";
+        return nullptr;
+    }
+    // O_NONBLOCK keeps a FIFO without a partner from holding the program; it is cleared once the file is
+    // known to be a regular one.
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = SystemErrorText(name, errno);
+        return nullptr;
+    }
+    if (fstat(fd, &info) != 0) {
+        error = SystemErrorText(name, errno);
+        close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = name + ": keine normale Datei";
+        close(fd);
+        return nullptr;
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        error = SystemErrorText(name, errno);
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, mode);
+    if (file == nullptr) {
+        error = SystemErrorText(name, errno);
+        close(fd);
+    }
+    return file;
+}
+
+}  // namespace
+
+std::string ResolvePath(const std::string& typed) {
+    std::string resolved;
+    std::size_t start = 0;
+    if (!typed.empty() && typed[0] == '/') {
+        resolved = "/";
+        start = 1;
+    }
+    bool exists = true;  // everything resolved so far names an existing entry
+    while (start <= typed.size()) {
+        std::size_t end = typed.find('/', start);
+        if (end == std::string::npos) end = typed.size();
+        const std::string component = typed.substr(start, end - start);
+        if (exists && !component.empty() && component != "." && component != "..") {
+            const std::string match = MatchEntry(resolved, component);
+            exists = !match.empty();
+            resolved += exists ? match : component;
+        } else {
+            resolved += component;
+        }
+        if (end == typed.size()) break;
+        resolved += '/';
+        start = end + 1;
+    }
+    return resolved;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::FILE* OpenRegularFileForReading(const std::string& path, const std::string& name, std::string& error) {
+    return OpenChecked(path, name, error, O_RDONLY, "rb");
+}
+
+std::FILE* OpenRegularFileForWriting(const std::string& path, const std::string& name, std::string& error) {
+    // Truncated only once it is known to be a regular file: opening a device with O_TRUNC could act on it.
+    std::FILE* file = OpenChecked(path, name, error, O_WRONLY | O_CREAT, "wb");
+    if (file != nullptr && ftruncate(fileno(file), 0) != 0) {
+        error = SystemErrorText(name, errno);
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+std::string SystemErrorText(const std::string& name, int errnum) {
+    return name + ": " + std::strerror(errnum);
+}
+
+}  // namespace velmarik

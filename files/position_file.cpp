@@ -1,0 +1,168 @@
+#include "files/position_file.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "files/paths.h"
+#include "rules/rules.h"
+
+namespace velmarik {
+
+namespace {
+
+constexpr std::size_t kLineLength = 80;
+constexpr int kCtrlZ = 0x1A;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// One line of at most kLineLength characters; the rest of a longer line is read and dropped.
+struct LineReader {
+    std::FILE* File;
+    bool Ended = false;  // end of file or Ctrl-Z reached
+    bool Failed = false;
+    int Errno = 0;
+    std::array<char, kLineLength> Text{};
+    std::size_t Length = 0;
+
+    // False when no line was left to read.
+    bool Next() {
+        Length = 0;
+        if (Ended) return false;
+        bool any = false;
+        for (;;) {
+            const int c = std::fgetc(File);
+            if (c == EOF || c == kCtrlZ) {
+                if (c == EOF && std::ferror(File)) {
+                    Failed = true;
+                    Errno = errno;
+                }
+                Ended = true;
+                return any;
+            }
+            any = true;
+            if (c == '\n') return true;
+            if (Length < Text.size()) Text[Length++] = static_cast<char>(c);
+        }
+    }
+
+    // The line without blanks, upper-cased, in place.
+    void Squeeze() {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < Length; ++i) {
+            if (!IsBlank(Text[i])) Text[kept++] = UpperAscii(Text[i]);
+        }
+        Length = kept;
+    }
+};
+
+int KindFromLetter(char letter) {
+    if (letter == ' ') return 0;
+    const char* found = std::strchr(PieceLetters, letter);
+    return found != nullptr && letter != '\0' ? static_cast<int>(found - PieceLetters) : 0;
+}
+
+int SquareFromLetters(char file, char rank) {
+    if (file < 'A' || file > 'H' || rank < '1' || rank > '8') return -1;
+    return (rank - '1') * 16 + (file - 'A');
+}
+
+bool WriteLines(std::FILE* file, const Position& pos, bool boardFlipped) {
+    if (std::fputs(pos.SideToMove == kWhite ? "WHITE to play\r\n" : "BLACK to play\r\n", file) < 0)
+        return false;
+    if (std::fputs(boardFlipped ? "WHITE=Program\r\n" : "BLACK=Program\r\n", file) < 0) return false;
+    for (int square = 0; square < static_cast<int>(pos.Board.size()); ++square) {
+        const BoardCell& cell = pos.Board[static_cast<std::size_t>(square)];
+        if (!OnBoard(square) || cell.Kind <= 0 || cell.Kind > kPawn) continue;
+        const char line[] = {cell.Colour == kWhite ? 'W' : 'S',
+                             PieceLetters[cell.Kind],
+                             ' ',
+                             static_cast<char>('A' + (square & 7)),
+                             static_cast<char>('1' + (square >> 4)),
+                             '\r',
+                             '\n',
+                             '\0'};
+        if (std::fputs(line, file) < 0) return false;
+    }
+    return std::fflush(file) == 0;
+}
+
+}  // namespace
+
+bool WritePositionFile(const Position& pos, bool boardFlipped, const std::string& name, std::string& error) {
+    const std::string path = ResolvePath(name);
+    std::FILE* file = OpenRegularFileForWriting(path, name, error);
+    if (file == nullptr) return false;
+    const bool written = WriteLines(file, pos, boardFlipped);
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed) return true;
+    error = SystemErrorText(name, written ? errno : writeErrno);
+    // A cut-off position would load later as if it were whole.
+    unlink(path.c_str());
+    return false;
+}
+
+ReadPositionResult ReadPositionFile(Position& pos, bool& boardFlipped, const std::string& name,
+                                    std::string& error) {
+    std::FILE* file = OpenRegularFileForReading(ResolvePath(name), name, error);
+    if (file == nullptr) return ReadPositionResult::kNotOpened;
+    ClearBoard(pos);
+    LineReader reader{file};
+    ReadPositionResult result = ReadPositionResult::kOk;
+    int lineNumber = 2;  // the header lines
+    if (!reader.Next()) {
+        if (!reader.Failed) error = name + ": leer";
+        result = ReadPositionResult::kRefused;
+    } else {
+        reader.Squeeze();
+        if (reader.Length == 0) {
+            error = name + ": Zeile 1 nennt keine Seite";
+            result = ReadPositionResult::kRefused;
+        } else {
+            const std::uint8_t side = reader.Text[0] == 'W' ? kWhite : kBlack;
+            if (!reader.Next()) {
+                if (!reader.Failed) error = name + ": keine Figuren";
+                result = ReadPositionResult::kRefused;
+            } else {
+                reader.Squeeze();
+                if (reader.Length > 0 && reader.Text[0] == 'W') boardFlipped = true;
+            }
+            pos.GameSide = pos.SideToMove = side;
+            pos.Opponent = static_cast<std::uint8_t>(side ^ 1);
+        }
+    }
+    while (result == ReadPositionResult::kOk && reader.Next()) {
+        ++lineNumber;
+        reader.Squeeze();
+        if (reader.Length == 0) continue;
+        const int kind = reader.Length >= 2 ? KindFromLetter(reader.Text[1]) : 0;
+        const int square = reader.Length >= 4 ? SquareFromLetters(reader.Text[2], reader.Text[3]) : -1;
+        if (kind == 0 || square < 0) {
+            error = name + ": Zeile " + std::to_string(lineNumber) + " unlesbar";
+            result = ReadPositionResult::kRefused;
+            break;
+        }
+        PutPiece(pos, kind, reader.Text[0] == 'W' ? kWhite : kBlack, square);
+    }
+    if (reader.Failed) {
+        error = name + ": Lesefehler: " + std::strerror(reader.Errno);
+        result = ReadPositionResult::kIoError;
+    }
+    if (std::fclose(file) != 0 && result == ReadPositionResult::kOk) {
+        error = SystemErrorText(name, errno);
+        result = ReadPositionResult::kIoError;
+    }
+    return result;
+}
+
+}  // namespace velmarik

@@ -1,0 +1,123 @@
+#include "files/game_log.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "files_fixture.h"
+#include "rules/rules.h"
+
+namespace velmarik {
+namespace {
+
+constexpr Move kE2E4{0x34, 0x14, 0, kPawn, 0};
+constexpr Move kE7E5{0x44, 0x64, 0, kPawn, 0};
+constexpr Move kShortCastling{0x76, 0x74, 1, kKing, 0};
+constexpr Move kKnightTakes{0x35, 0x17, 0, kKnight, kPawn};  // Sh2xf4, only the text counts here
+
+TEST(FormatLogLine, FieldsInTheirWidths) {
+    struct Case {
+        const char* Name;
+        LogLine Line;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {"program plays Black",
+         {2, kE2E4, kE7E5, kBlack, -38, 5, 20, 12.3},
+         "  1.   Be2-e4  Be7-e5        -0.15       5/20    12.3 s\r\n"},
+        {"program plays White from the start",
+         {1, {}, kE2E4, kWhite, 12, 4, 20, 3.0},
+         "  1.   Be2-e4                 0.05       4/20     3.0 s\r\n"},
+        {"a Black move with no player move before it",
+         {4, {}, kShortCastling, kBlack, 300, 7, 31, 0.4},
+         "  2.            0-0           1.17       7/31     0.4 s\r\n"},
+        {"a book move",
+         {3, kKnightTakes, kE2E4, kWhite, 0, 0, 0, 0.0},
+         "  2.   Sh2xf4  Be2-e4         0.00       0/ 0     0.0 s\r\n"},
+        {"wide numbers push the rest to the right",
+         {1999, kE2E4, kE7E5, kWhite, -31872, 1234, 150, 1234567.8},
+         "1000.   Be2-e4  Be7-e5      -124.50     1234/1501234567.8 s\r\n"},
+        {"a tie rounds away from zero",
+         {2, kE2E4, kE7E5, kBlack, -32, 1, 1, 0.0},
+         "  1.   Be2-e4  Be7-e5        -0.13       1/ 1     0.0 s\r\n"},
+        {"a negative score keeps its sign",
+         {2, kE2E4, kE7E5, kBlack, -1, 1, 1, 0.0},
+         "  1.   Be2-e4  Be7-e5        -0.00       1/ 1     0.0 s\r\n"},
+        {"positive tie",
+         {2, kE2E4, kE7E5, kBlack, 96, 1, 1, 0.05},
+         "  1.   Be2-e4  Be7-e5         0.38       1/ 1     0.1 s\r\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatLogLine(c.Line), c.Text) << c.Name;
+}
+
+class GameLogFile : public test::TempDir {};
+
+TEST_F(GameLogFile, CreatedWithAnEmptyLineAndEachLineWrittenThrough) {
+    Put("partie.txt", "an old game\r\n");
+    GameLog log;
+    ASSERT_TRUE(CreateGameLog(log, PathOf("partie.txt"))) << log.Error;
+    EXPECT_EQ(Get("partie.txt"), "\r\n");
+    const LogLine line{2, kE2E4, kE7E5, kBlack, -38, 5, 20, 12.3};
+    ASSERT_TRUE(WriteLogLine(log, line)) << log.Error;
+    EXPECT_EQ(Get("partie.txt"), "\r\n" + FormatLogLine(line)) << "on the disk before the log is closed";
+    CloseGameLog(log);
+    CloseGameLog(log);
+    EXPECT_EQ(log.File, nullptr);
+    EXPECT_EQ(log.Error, "");
+    EXPECT_FALSE(WriteLogLine(log, line));
+    EXPECT_EQ(log.Error, PathOf("partie.txt") + ": nicht offen");
+    EXPECT_EQ(Get("partie.txt"), "\r\n" + FormatLogLine(line));
+}
+
+TEST_F(GameLogFile, ARunWithoutMovesLeavesOneEmptyLine) {
+    GameLog log;
+    ASSERT_TRUE(CreateGameLog(log, PathOf("partie.txt"))) << log.Error;
+    CloseGameLog(log);
+    EXPECT_EQ(Get("partie.txt"), "\r\n");
+}
+
+TEST_F(GameLogFile, CreationFailuresAreReported) {
+    MakeDir("dir/partie.txt");
+    MakeFifo("partie.txt");
+    struct Case {
+        std::string Path;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {PathOf("nodir/partie.txt"), "No such file or directory"},
+        {PathOf("dir/partie.txt"), "keine normale Datei"},
+        {PathOf("partie.txt"), "keine normale Datei"},
+    };
+    for (const Case& c : cases) {
+        GameLog log;
+        EXPECT_FALSE(CreateGameLog(log, c.Path));
+        EXPECT_EQ(log.File, nullptr);
+        EXPECT_EQ(log.Error, c.Path + ": " + c.Reason);
+        CloseGameLog(log);
+    }
+}
+
+// Writes two lines once the file may grow no more (a full disk); exit code 0 when both fail with the
+// reason and the log stays usable for closing.
+[[noreturn]] void WriteIntoAFullDisk(const std::string& path) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    GameLog log;
+    if (!CreateGameLog(log, path)) std::exit(2);
+    const rlimit limit{2, 2};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const LogLine line{2, kE2E4, kE7E5, kBlack, -38, 5, 20, 12.3};
+    const bool failed = !WriteLogLine(log, line) && log.Error == path + ": File too large" &&
+                        !WriteLogLine(log, line) && log.File != nullptr;
+    CloseGameLog(log);
+    std::exit(failed && log.File == nullptr ? 0 : 1);
+}
+
+TEST_F(GameLogFile, AWriteErrorFailsThatLineOnly) {
+    EXPECT_EXIT(WriteIntoAFullDisk(PathOf("partie.txt")), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Get("partie.txt"), "\r\n");
+}
+
+}  // namespace
+}  // namespace velmarik

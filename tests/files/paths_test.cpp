@@ -1,0 +1,106 @@
+#include "files/paths.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "files_fixture.h"
+
+namespace velmarik {
+namespace {
+
+class Paths : public test::TempDir {
+  protected:
+    void SetUp() override {
+        TempDir::SetUp();
+        Put("Home/x/a.pos", "a");
+        Put("pos.txt", "p");
+        Put("twins/ab", "1");
+        Put("twins/aB", "2");
+        Put("twins/AB", "3");
+        Put("twins/bb", "4");
+        Put("twins/bB", "5");
+    }
+};
+
+TEST_F(Paths, ResolvesEachComponentRegardlessOfCase) {
+    struct Case {
+        const char* Typed;
+        const char* Resolved;
+    };
+    const Case cases[] = {
+        {"/HOME/X/A.POS", "/Home/x/a.pos"},
+        {"/home/x/a.pos", "/Home/x/a.pos"},
+        {"/Home/x/a.pos", "/Home/x/a.pos"},
+        {"/POS.TXT", "/pos.txt"},
+        // A new file, or one in a new folder, keeps the typed spelling from there on.
+        {"/HOME/X/NEW.POS", "/Home/x/NEW.POS"},
+        {"/NEW/X/A.POS", "/NEW/X/A.POS"},
+        // Several entries that differ only in case: the exact one, else the first in sorted order.
+        {"/TWINS/aB", "/twins/aB"},
+        {"/TWINS/Ab", "/twins/AB"},
+        {"/TWINS/BB", "/twins/bB"},
+        {"/HOME/./X/../X/A.POS", "/Home/./x/../x/a.pos"},
+        {"/HOME//X/", "/Home//x/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResolvePath(Dir + c.Typed), Dir + c.Resolved) << c.Typed;
+}
+
+TEST_F(Paths, ResolvesRelativeToTheWorkingDirectory) {
+    const std::string saved = std::filesystem::current_path();
+    ASSERT_EQ(chdir(Dir.c_str()), 0);
+    EXPECT_EQ(ResolvePath("POS.TXT"), "pos.txt");
+    EXPECT_EQ(ResolvePath("HOME/X/A.POS"), "Home/x/a.pos");
+    EXPECT_EQ(ResolvePath("./HOME/X/B.POS"), "./Home/x/B.POS");
+    EXPECT_EQ(ResolvePath(""), "");
+    ASSERT_EQ(chdir(saved.c_str()), 0);
+}
+
+TEST_F(Paths, SameFileByDeviceAndInode) {
+    ASSERT_EQ(link(PathOf("pos.txt").c_str(), PathOf("Home/other").c_str()), 0);
+    EXPECT_TRUE(IsSameFile(PathOf("pos.txt"), PathOf("Home/x/../other")));
+    EXPECT_TRUE(IsSameFile(PathOf("pos.txt"), PathOf("./pos.txt")));
+    EXPECT_FALSE(IsSameFile(PathOf("pos.txt"), PathOf("Home/x/a.pos")));
+    EXPECT_FALSE(IsSameFile(PathOf("pos.txt"), PathOf("missing")));
+    EXPECT_FALSE(IsSameFile(PathOf("missing"), PathOf("missing")));
+}
+
+TEST_F(Paths, OnlyRegularFilesOpen) {
+    MakeDir("dir");
+    MakeFifo("fifo");
+    struct Case {
+        std::string Path;
+        const char* Error;  // empty when the file opens
+    };
+    const Case cases[] = {
+        {PathOf("pos.txt"), ""},
+        {PathOf("dir"), "NAME: keine normale Datei"},
+        {PathOf("fifo"), "NAME: keine normale Datei"},
+        {"/dev/null", "NAME: keine normale Datei"},
+        {PathOf("missing"), "NAME: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        std::FILE* file = OpenRegularFileForReading(c.Path, "NAME", error);
+        EXPECT_EQ(file != nullptr, c.Error[0] == '\0') << c.Path;
+        if (file != nullptr) std::fclose(file);
+        EXPECT_EQ(error, c.Error) << c.Path;
+    }
+    // Writing: a FIFO without a reader would otherwise wait for one for ever.
+    for (const char* name : {"dir", "fifo"}) {
+        std::string error;
+        EXPECT_EQ(OpenRegularFileForWriting(PathOf(name), "NAME", error), nullptr) << name;
+        EXPECT_EQ(error, "NAME: keine normale Datei") << name;
+    }
+    std::string error;
+    EXPECT_EQ(OpenRegularFileForWriting(PathOf("nodir/x"), "X", error), nullptr);
+    EXPECT_EQ(error, "X: No such file or directory");
+    std::FILE* file = OpenRegularFileForWriting(PathOf("pos.txt"), "X", error);
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(Get("pos.txt"), "") << "an existing file is replaced";
+}
+
+}  // namespace
+}  // namespace velmarik
