@@ -73,6 +73,17 @@ bool WindowHost::Start(std::string& error) {
         SDL_Quit();
         return false;
     }
+    // Without a display SDL falls back to drivers that draw nowhere; those only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool nowhere =
+        driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                              std::strcmp(driver, "evdev") == 0);
+    if (nowhere && (asked == nullptr || std::strcmp(asked, driver) != 0)) {
+        error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        SDL_Quit();
+        return false;
+    }
     SDL_Rect usable{0, 0, 0, 0};
     ScaleFactor = 1;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
@@ -90,21 +101,6 @@ bool WindowHost::Start(std::string& error) {
     SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
     SDL_StartTextInput();
 
-    // The speaker; a machine without sound plays without it.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{}, have{};
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        want.callback = AudioCallback;
-        want.userdata = this;
-        AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        if (AudioDevice != 0) {
-            AudioRate = have.freq;
-            SDL_PauseAudioDevice(AudioDevice, 0);
-        }
-    }
     Painted = false;
     return true;
 }
@@ -112,6 +108,7 @@ bool WindowHost::Start(std::string& error) {
 void WindowHost::Stop() {
     if (AudioDevice != 0) SDL_CloseAudioDevice(AudioDevice);
     AudioDevice = 0;
+    AudioTried = false;
     if (Texture != nullptr) SDL_DestroyTexture(Texture);
     if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
     if (Window != nullptr) {
@@ -339,8 +336,26 @@ void WindowHost::AudioCallback(void* self, std::uint8_t* stream, int length) {
     }
 }
 
+void WindowHost::OpenAudio() {
+    AudioTried = true;
+    // The speaker; a machine without sound plays without it.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = AudioCallback;
+    want.userdata = this;
+    AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (AudioDevice == 0) return;
+    AudioRate = have.freq;
+    SDL_PauseAudioDevice(AudioDevice, 0);
+}
+
 void WindowHost::Tone(Platform& p, int hertz) {
     (void)p;
+    if (!AudioTried && Window != nullptr) OpenAudio();
     Hertz.store(std::clamp(hertz, 0, 20000), std::memory_order_relaxed);
 }
 

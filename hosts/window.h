@@ -45,6 +45,7 @@ class WindowHost : public Host {
     void Paint(const Platform& p, int phase);
     void PushKeyEvent(Platform& p, std::uint8_t scanCode, std::uint8_t charCode);
     void PushMouse(Platform& p, int x, int y, int buttons, bool motionOnly);
+    void OpenAudio();
     static void AudioCallback(void* self, std::uint8_t* stream, int length);
 
     SDL_Window* Window = nullptr;
@@ -53,6 +54,7 @@ class WindowHost : public Host {
     int TextureWidth = 0, TextureHeight = 0;
     int ScaleFactor = 1;
     std::uint32_t AudioDevice = 0;
+    bool AudioTried = false;
     int AudioRate = 44100;
     std::atomic<int> Hertz{0};
     double Phase = 0;
