@@ -1,6 +1,7 @@
 // Reads the command line and wires one host to the program: the terminal (no option), a window
 // (--window), the UCI engine (--uci), or one of the measuring commands (perft, bench).
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,10 @@ int Play(const Choice& choice, const char* argv0) {
     velmarik::StartRealClock(platform);
     velmarik::LoadDefaultBaseFont(platform);
     velmarik::GameOptions options;
-    options.ExecutablePath = argv0 != nullptr ? argv0 : "";
+    // The program's own file, wherever the command line found it, so that its book beside it is found.
+    std::error_code ec;
+    options.ExecutablePath = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (options.ExecutablePath.empty() && argv0 != nullptr) options.ExecutablePath = argv0;
     std::string error;
     if (choice.Window) {
 #ifdef VELMARIK_WINDOW

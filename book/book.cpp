@@ -188,6 +188,17 @@ Move ChooseBookMoveFor(BookState& bk, Position& pos, int r) {
 }  // namespace book
 
 std::string FindBookFile(std::string_view executablePath) {
+    // The data folder where it lies from the program's folder comes first: a package unpacked or
+    // installed elsewhere than the prefix it was built for brings its own book there.
+    std::error_code ec;
+    std::filesystem::path exe =
+        executablePath.empty() ? std::filesystem::read_symlink("/proc/self/exe", ec) : executablePath;
+    if (!exe.empty()) {
+        const std::string relative =
+            (exe.parent_path() / VELMARIK_BOOK_DIR_FROM_PROGRAM).lexically_normal().string();
+        std::string found = book::FindBookFileIn(executablePath, relative);
+        if (!found.empty()) return found;
+    }
     return book::FindBookFileIn(executablePath, VELMARIK_BOOK_DIR);
 }
 

@@ -46,6 +46,7 @@ class WindowHostTest : public ::testing::Test {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);  // no GL driver to load
         std::string error;
         ASSERT_TRUE(host.Start(error)) << error;
         AttachHost(p, &host);
