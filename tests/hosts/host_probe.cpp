@@ -23,14 +23,7 @@ namespace {
 
 void DrawStart(Platform& p, DisplayState& d) {
     Position pos;
-    for (int f = 0; f < 8; ++f) {
-        pos.Board[static_cast<std::size_t>(f)] = {
-            static_cast<std::int8_t>(InitialBackRank[static_cast<std::size_t>(f)]), kWhite};
-        pos.Board[static_cast<std::size_t>(16 + f)] = {kPawn, kWhite};
-        pos.Board[static_cast<std::size_t>(96 + f)] = {kPawn, kBlack};
-        pos.Board[static_cast<std::size_t>(112 + f)] = {
-            static_cast<std::int8_t>(InitialBackRank[static_cast<std::size_t>(f)]), kBlack};
-    }
+    SetUpInitialPosition(pos);
     BuildGlyphs(p);
     bool full = true;
     DrawBoard(p, d, full);

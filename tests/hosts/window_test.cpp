@@ -13,21 +13,11 @@
 namespace velmarik {
 namespace {
 
-void Put(Position& pos, int square, int kind, int colour) {
-    pos.Board[static_cast<std::size_t>(square)] = {static_cast<std::int8_t>(kind),
-                                                   static_cast<std::int8_t>(colour)};
-}
-
 // A screen with every kind of content: glyphs, frames, German text, colours, a marked square.
 void DrawGame(Platform& p) {
     DisplayState d;
     Position pos;
-    for (int f = 0; f < 8; ++f) {
-        Put(pos, f, InitialBackRank[static_cast<std::size_t>(f)], kWhite);
-        Put(pos, 16 + f, kPawn, kWhite);
-        Put(pos, 96 + f, kPawn, kBlack);
-        Put(pos, 112 + f, InitialBackRank[static_cast<std::size_t>(f)], kBlack);
-    }
+    SetUpInitialPosition(pos);
     LoadDefaultBaseFont(p);
     BuildGlyphs(p);
     bool full = true;
