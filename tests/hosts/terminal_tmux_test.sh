@@ -63,6 +63,9 @@ same_settings() {
     fail "$name: terminal settings changed: $(cat "$work/$name.before") -> $(cat "$work/$name.after")"
 }
 
+# A session that outlives the runs, so that ending one run's session never ends the server.
+tm new-session -d -s keep -x 80 -y 25 "sleep 600"
+
 checks=0
 pass() { checks=$((checks + 1)); }
 
