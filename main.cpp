@@ -132,6 +132,5 @@ int main(int argc, char** argv) {
         }
         return velmarik::RunUci();
     }
-    if (args.empty()) return Usage(stdout);  // the game in the terminal is not playable yet
     return Play(choice, argv[0]);
 }
