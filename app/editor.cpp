@@ -1,0 +1,198 @@
+#include "app/editor.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/line_input.h"
+#include "app/program.h"
+#include "display/board.h"
+#include "display/console.h"
+#include "display/layout.h"
+#include "files/paths.h"
+#include "files/position_file.h"
+#include "rules/rules.h"
+
+namespace velmarik {
+
+namespace {
+
+constexpr int kCodeWhite = 21;
+constexpr int kCodeSchwarz = 22;
+constexpr int kCodeClear = 23;
+constexpr int kCodeLaden = 24;
+constexpr int kCodeAbspeicher = 25;
+constexpr int kCodeQuit = 26;
+
+constexpr int kFieldWidth = 21;     // of the prompt and the message field
+constexpr int kMessageWidth = 28;   // from the message's column to the panel's edge
+constexpr int kFileNameWidth = 12;  // the scrolling name field
+constexpr int kFailureWaitMs = 1500;
+constexpr int kMaxPiecesPerColour = 16;
+
+void BlankField(Platform& p, const ScreenField& field) {
+    GoToField(p, field);
+    WriteText(p, "", kFieldWidth);
+    ParkCursor(p);
+}
+
+// What went wrong with a file stays on the message line until the editor is left. The line is short, so
+// a long name is shown by its last component.
+void ShowFileMessage(Program& program, const std::string& typed, std::string text) {
+    if (static_cast<int>(text.size()) > kMessageWidth && text.starts_with(typed)) {
+        const std::size_t slash = typed.find_last_of('/');
+        if (slash != std::string::npos) text.erase(0, slash + 1);
+    }
+    BlankField(program.Machine, MessageField);
+    ShowMessage(program.Machine, std::string_view(text).substr(0, kMessageWidth));
+}
+
+// The name typed at " Datei: "; the prompt and the name disappear once one was typed.
+EntryResult AskFileName(Program& program, std::string& typed) {
+    BlankField(program.Machine, MessageField);
+    GoToField(program.Machine, PromptField);
+    WriteText(program.Machine, " Datei: ");
+    if (ReadFileName(program, kFileNameWidth, typed) == EntryResult::kStopProgram)
+        return EntryResult::kStopProgram;
+    if (!typed.empty()) BlankField(program.Machine, PromptField);
+    return EntryResult::kEntered;
+}
+
+void ForgetExpectedReply(GameState& game) {
+    game.ExpectedReply() = NullMove;
+    game.AnnouncedScore = 0;
+}
+
+void SetSide(Program& program, int side) {
+    Position& pos = program.Pos;
+    pos.GameSide = pos.SideToMove = static_cast<std::uint8_t>(side);
+    pos.Opponent = static_cast<std::uint8_t>(side ^ 1);
+    ShowSideToMove(program.Machine, side);
+}
+
+// KE1 puts a king of the current colour on e1; a character that is no piece letter empties the square.
+void PlacePiece(Program& program, const std::string& line) {
+    if (line.size() != 3) return;
+    const int square = SquareFromText(line[1], line[2]);
+    if (square < 0) return;
+    std::size_t kind = std::string_view(PieceLetters).find(line[0]);
+    if (kind == std::string_view::npos) kind = 0;
+    PutPiece(program.Pos, static_cast<int>(kind), program.Pos.GameSide, square);
+}
+
+// One king and at most 16 pieces of each colour: only then can the piece lists hold the position.
+bool PiecesFitTheLists(const Position& pos) {
+    int pieces[2] = {0, 0}, kings[2] = {0, 0};
+    for (int square = 0; square < 120; ++square) {
+        if (!OnBoard(square)) continue;
+        const BoardCell& cell = pos.Board[static_cast<std::size_t>(square)];
+        if (cell.Kind == 0) continue;
+        const int colour = cell.Colour & 1;
+        ++pieces[colour];
+        if (cell.Kind == kKing) ++kings[colour];
+    }
+    for (int colour = 0; colour < 2; ++colour)
+        if (pieces[colour] > kMaxPiecesPerColour || kings[colour] != 1) return false;
+    return true;
+}
+
+// Leaving is allowed unchanged, or with a possible position whose side not to move is not in check.
+bool TryToLeave(Program& program, bool changed) {
+    if (!changed) return true;
+    if (!PiecesFitTheLists(program.Pos)) return false;
+    AcceptEditedPosition(program);
+    const Position& pos = program.Pos;
+    return !AttackedBySideToMove(pos, pos.PieceList[pos.Opponent & 1][0].Square);
+}
+
+}  // namespace
+
+void AcceptEditedPosition(Program& program) {
+    ResetHistory(program.Pos);
+    RebuildPieceLists(program.Pos);
+    ForgetExpectedReply(program.Game);
+}
+
+EntryResult SavePosition(Program& program) {
+    std::string typed;
+    if (AskFileName(program, typed) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+    std::string error;
+    if (typed.empty()) {
+        Wait(program.Machine, kFailureWaitMs);
+    } else if (!WritePositionFile(program.Pos, program.Display.BoardFlipped, typed, error)) {
+        ShowFileMessage(program, typed, error);
+        Wait(program.Machine, kFailureWaitMs);
+    }
+    ShowEditorCommands(program.Machine);
+    return EntryResult::kEntered;
+}
+
+EntryResult LoadPosition(Program& program, bool& changed) {
+    std::string typed;
+    if (AskFileName(program, typed) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+    if (!typed.empty()) {
+        std::string error;
+        const ReadPositionResult result =
+            ReadPositionFile(program.Pos, program.Display.BoardFlipped, typed, error);
+        if (result != ReadPositionResult::kNotOpened) {
+            // The board was cleared: whatever the file held, the position has changed.
+            changed = true;
+            if (program.Display.BoardFlipped) {
+                DrawBoard(program.Machine, program.Display, program.Game.FullRedraw);
+                UpdateBoard(program.Machine, program.Display, program.Pos);
+            }
+            ShowSideToMove(program.Machine, program.Pos.SideToMove);
+        }
+        if (result != ReadPositionResult::kOk) ShowFileMessage(program, typed, error);
+    }
+    ShowEditorCommands(program.Machine);
+    return EntryResult::kEntered;
+}
+
+EntryResult PositionEditor(Program& program) {
+    Platform& p = program.Machine;
+    bool done = false, changed = false;
+    ShowEditorCommands(p);
+    while (!done) {
+        UpdateBoard(p, program.Display, program.Pos);
+        do {
+            if (Prompt(p, program.Display, program.Input, " ", 2) == EntryResult::kStopProgram)
+                return EntryResult::kStopProgram;
+        } while (program.Input.InputLine.empty());
+        switch (program.Input.CommandCode) {
+            case kCodeQuit:
+                done = TryToLeave(program, changed);
+                break;
+            case kCodeWhite:
+            case kCodeSchwarz:
+                SetSide(program, program.Input.CommandCode == kCodeWhite ? kWhite : kBlack);
+                changed = true;
+                break;
+            case kCodeClear:
+                ClearBoard(program.Pos);
+                changed = true;
+                break;
+            case kCodeLaden:
+                if (LoadPosition(program, changed) == EntryResult::kStopProgram)
+                    return EntryResult::kStopProgram;
+                break;
+            case kCodeAbspeicher:
+                if (SavePosition(program) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+                break;
+            default:
+                PlacePiece(program, program.Input.InputLine);
+                changed = true;
+                break;
+        }
+    }
+    // The right-hand panel below the clocks is blanked: move list, prompt and messages.
+    SetColours(p, 7, 0);
+    for (int row = 7; row <= 18; ++row) {
+        PlaceCursor(p, 44, row);
+        WriteText(p, "", 35);
+    }
+    program.Pos.PlyCount = program.Game.Search.ClockSide == kWhite ? 0 : 1;
+    ShowMainCommands(p);
+    return EntryResult::kEntered;
+}
+
+}  // namespace velmarik

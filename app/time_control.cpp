@@ -1,0 +1,100 @@
+#include "app/time_control.h"
+
+#include "app/line_input.h"
+#include "app/program.h"
+#include "display/console.h"
+#include "display/layout.h"
+
+namespace velmarik {
+
+namespace {
+
+constexpr int kTimeCodeNormal = 27;
+constexpr int kTimeCodeTurnier = 28;
+constexpr int kTimeCodeAnalyse = 29;
+constexpr int kPromptFieldWidth = 21;
+
+// The number that was typed stays after the prompt otherwise, and the shorter move prompt that follows
+// does not cover its last digits.
+void BlankPromptField(Program& program) {
+    GoToField(program.Machine, PromptField);
+    WriteText(program.Machine, "", kPromptFieldWidth);
+    ParkCursor(program.Machine);
+}
+
+// The number for the chosen control; an empty line keeps the control that was set before.
+EntryResult ReadTimeSetting(Program& program, std::string_view prompt, int maxLength, TimeControl old) {
+    ShowPrompt(program.Machine, program.Display, prompt);
+    double value = 0.0;
+    if (ReadNumber(program, maxLength, value) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+    if (value > 0.0)
+        program.Game.TimeSetting = value;
+    else
+        program.Game.Control = old;
+    BlankPromptField(program);
+    return EntryResult::kEntered;
+}
+
+void SetBothClocks(Program& program, double seconds) {
+    for (ClockRecord& clock : program.Game.Clocks) clock.Seconds = seconds;
+}
+
+}  // namespace
+
+double MoveAllowanceFor(TimeControl control, double timeSetting, int plyCount, double usedSeconds) {
+    switch (control) {
+        case TimeControl::kNormal: {
+            const int m = plyCount / 2;
+            int n = (m + 20) / 20 * 20;
+            if (n < 40) n = 40;
+            return (0.95 * timeSetting * n - usedSeconds) / (n - m);
+        }
+        case TimeControl::kTurnier:
+            return (timeSetting * 60.0 - usedSeconds) / 60.0;
+        case TimeControl::kAnalyse:
+            break;
+    }
+    return kUnlimitedAllowance;
+}
+
+void AllocateTime(Program& program) {
+    ShowPrompt(program.Machine, program.Display, "");
+    SearchInputs& search = program.Game.Search;
+    search.Thinking = true;
+    search.Pondering = false;
+    const double used = program.Game.Clocks[program.Pos.GameSide & 1].Seconds;
+    search.MoveAllowance =
+        MoveAllowanceFor(program.Game.Control, program.Game.TimeSetting, program.Pos.PlyCount, used);
+}
+
+EntryResult TimeDialog(Program& program) {
+    GameState& game = program.Game;
+    const TimeControl old = game.Control;
+    ShowTimingCommands(program.Machine);
+    if (Prompt(program.Machine, program.Display, program.Input, " Stufe:  ", 1) == EntryResult::kStopProgram)
+        return EntryResult::kStopProgram;
+    const int code = program.Input.CommandCode;
+    if (program.Input.InputLine.empty() || code < kTimeCodeNormal || code > kTimeCodeAnalyse) {
+        ShowMainCommands(program.Machine);
+        return EntryResult::kEntered;
+    }
+    if (code == kTimeCodeNormal) {
+        game.Control = TimeControl::kNormal;
+        if (ReadTimeSetting(program, " Zugzeit(Sek): ", 5, old) == EntryResult::kStopProgram)
+            return EntryResult::kStopProgram;
+        // Both players are taken to have used exactly their nominal time so far.
+        SetBothClocks(program, (program.Pos.PlyCount / 2) * game.TimeSetting);
+    } else if (code == kTimeCodeTurnier) {
+        game.Control = TimeControl::kTurnier;
+        if (ReadTimeSetting(program, " Gesamtzeit :  ", 6, old) == EntryResult::kStopProgram)
+            return EntryResult::kStopProgram;
+        SetBothClocks(program, 0.0);
+    } else {
+        game.Control = TimeControl::kAnalyse;
+        game.SearchLevel = kInitialSearchLevel;
+    }
+    ShowMainCommands(program.Machine);
+    return EntryResult::kEntered;
+}
+
+}  // namespace velmarik
