@@ -11,7 +11,7 @@
 #include "rules/notation.h"
 #include "rules/rules.h"
 #include "rules/san.h"
-#include "tests/rules/test_util.h"
+#include "tests/support.h"
 
 namespace velmarik::test {
 
@@ -35,7 +35,7 @@ inline Move MoveOfIndex(Position& pos, int index) {
 // A game from the initial position as the program starts one: the start mark under the first move.
 inline Position NewGameOf(const std::vector<std::string>& sans = {}) {
     Position pos = Initial();
-    pos.GameHistory[-1].Captured = 1;
+    pos.GameHistory[-1].Captured = kKing;  // the start mark
     for (const std::string& san : sans) {
         std::string error;
         const std::optional<Move> move = ParseSan(pos, san, error);

@@ -43,7 +43,7 @@ class BookTest : public ::testing::Test {
     // A game from the initial position, as the program starts one: the start mark under the first move.
     void NewGame() {
         pos_ = test::Initial();
-        pos_.GameHistory[-1].Captured = 1;
+        pos_.GameHistory[-1].Captured = kKing;  // the start mark
         book_.BookPlyLimit = book_.BookAvailable ? kBookPlyLimit : 0;
     }
 
@@ -158,7 +158,7 @@ TEST_F(BookTest, OnlyGamesFromTheInitialPositionAndYoungEnough) {
         SCOPED_TRACE(testing::Message()
                      << "mark " << c.Mark << " limit " << c.PlyLimit << " count " << c.PlyCount);
         pos_ = test::Initial();
-        pos_.GameHistory[-1].Captured = static_cast<std::uint8_t>(c.Mark);
+        pos_.GameHistory[-1].Captured = ToKind(c.Mark);
         pos_.PlyCount = static_cast<std::int16_t>(c.PlyCount);
         book_.BookPlyLimit = static_cast<std::int16_t>(c.PlyLimit);
         EXPECT_EQ(Lookup(), c.Found);
