@@ -249,7 +249,7 @@ TEST_F(PgnRoundTrip, RecordedGamesReplayToTheSamePositions) {
         ASSERT_TRUE(SetFromFen(pos, fen[0] != '\0' ? std::string_view(fen) : kStartFen, error)) << error;
         StartPgnGame(record, Start(fen));
         PlayedGame game{fen, {}};
-        std::array<Move, kMaxMoves> moves{};
+        MoveBuffer moves;
         for (int ply = 0; ply < 260; ++ply) {
             const int count = GenerateLegalMoves(pos, moves);
             if (count == 0) {
@@ -267,7 +267,7 @@ TEST_F(PgnRoundTrip, RecordedGamesReplayToTheSamePositions) {
                 }
                 continue;
             }
-            const Move move = moves[static_cast<std::size_t>(random(count))];
+            const Move move = moves[random(count)];
             AddPgnMove(record, ToSan(pos, move));
             PlayAndCommitMove(pos, move);
             game.Fens.push_back(ToFen(pos));
