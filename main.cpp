@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "files/pgn_reader.h"
 #include "hosts/terminal.h"
 #include "platform/console_font.h"
 #include "rules/perft.h"
@@ -24,7 +25,8 @@ constexpr const char* kUsage =
     "Usage: velmarik [--blocks | --window]\n"
     "       velmarik --uci\n"
     "       velmarik perft DEPTH [FEN]\n"
-    "       velmarik bench [DEPTH]\n";
+    "       velmarik bench [DEPTH]\n"
+    "       velmarik pgn FILE\n";
 
 constexpr const char* kHelp =
     "Plays chess against you on an 80 x 25 text screen, in the terminal it is started in or in a\n"
@@ -38,6 +40,7 @@ constexpr const char* kHelp =
     "\n"
     "  perft DEPTH [FEN]  count the legal move tree to DEPTH plies from the initial position (or FEN)\n"
     "  bench [DEPTH]      search a fixed set of positions and print the node count and speed\n"
+    "  pgn FILE           replay the games of a PGN file and report each one that is not sound\n"
     "\n"
     "Moves are typed as E2E4 or clicked on two squares; commands are German words, one letter is\n"
     "enough (N new game, Z time, Q quit). The opening book OPENING.BOK is looked for in the working\n"
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "perft") return velmarik::RunPerftCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "bench") return velmarik::RunBenchCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "pgn") return velmarik::RunPgnCommand({args.begin() + 1, args.end()});
     Choice choice;
     bool uci = false;
     for (std::string_view arg : args) {
