@@ -36,20 +36,21 @@ double Rate(std::uint64_t nodes, double seconds) {
 }  // namespace
 
 void PrintUsage(std::FILE* out) {
-    std::fprintf(
-        out,
-        "Usage: velmarik --uci                     a UCI engine on standard input and output\n"
-        "       velmarik perft DEPTH [FEN]         count the legal move tree (DEPTH 1 to %d; FEN defaults\n"
-        "                                          to the initial position)\n"
-        "       velmarik bench [DEPTH]             search the bench positions (DEPTH 1 to %d, default %d)\n",
-        kMaxPerftDepth, kMaxSearchPly, kDefaultBenchDepth);
+    std::fputs(
+        "Usage: velmarik [--blocks | --window]\n"
+        "       velmarik --uci\n"
+        "       velmarik perft DEPTH [FEN]\n"
+        "       velmarik bench [DEPTH]\n"
+        "       velmarik pgn FILE\n",
+        out);
 }
 
 int RunPerftCommand(std::span<const std::string_view> args) {
     if (args.empty()) return Refuse("perft", "missing DEPTH");
     int depth = 0;
     if (!ParseDepth(args[0], 1, kMaxPerftDepth, depth)) {
-        return Refuse("perft", "bad DEPTH '" + std::string(args[0]) + "'");
+        return Refuse("perft", "bad DEPTH '" + std::string(args[0]) + "', not a whole number from 1 to " +
+                                   std::to_string(kMaxPerftDepth));
     }
     // The FEN may come as one argument or, unquoted, as several.
     std::string fen;
@@ -81,7 +82,8 @@ int RunBenchCommand(std::span<const std::string_view> args) {
     int depth = kDefaultBenchDepth;
     if (args.size() > 1) return Refuse("bench", "too many arguments");
     if (args.size() == 1 && !ParseDepth(args[0], 1, kMaxSearchPly, depth)) {
-        return Refuse("bench", "bad DEPTH '" + std::string(args[0]) + "'");
+        return Refuse("bench", "bad DEPTH '" + std::string(args[0]) + "', not a whole number from 1 to " +
+                                   std::to_string(kMaxSearchPly));
     }
     const BenchTotals totals = RunBench(depth, [](const BenchResult& r) {
         if (!r.Error.empty()) {

@@ -403,9 +403,12 @@ bool UciEngine::HandleDuringSearch(const std::string& line) {
     }
     if (cmd == "uci" || cmd == "debug") return false;
     // position, go, setoption, ucinewgame: they belong after this search.
-    if (cmd == "go") GoLater = true;
     Later.push_back(line);
-    return false;
+    if (cmd != "go") return false;
+    // A new search without a stop before it: the GUI has moved on, so this one answers now.
+    GoLater = true;
+    StopReceived = true;
+    return true;
 }
 
 void UciEngine::SendInfo(int depth) {
