@@ -28,7 +28,7 @@ void StopRunningClock(Program& program) {
 void SwitchClock(Program& program, int side) {
     StopRunningClock(program);
     GameState& g = program.Game;
-    g.Search.ClockSide = static_cast<std::uint8_t>(side);
+    g.Search.ClockSide = ToColour(side);
     g.ClockRunning = true;
     StartClock(g.Clocks[g.Search.ClockSide], ClockNow(program.Machine));
 }

@@ -64,8 +64,8 @@ void ForgetExpectedReply(GameState& game) {
 
 void SetSide(Program& program, int side) {
     Position& pos = program.Pos;
-    pos.GameSide = pos.SideToMove = static_cast<std::uint8_t>(side);
-    pos.Opponent = static_cast<std::uint8_t>(side ^ 1);
+    pos.GameSide = pos.SideToMove = ToColour(side);
+    pos.Opponent = OtherColour(pos.SideToMove);
     ShowSideToMove(program.Machine, side);
 }
 
@@ -76,7 +76,7 @@ void PlacePiece(Program& program, const std::string& line) {
     if (square < 0) return;
     std::size_t kind = std::string_view(PieceLetters).find(line[0]);
     if (kind == std::string_view::npos) kind = 0;
-    PutPiece(program.Pos, static_cast<int>(kind), program.Pos.GameSide, square);
+    PutPiece(program.Pos, ToKind(static_cast<int>(kind)), program.Pos.GameSide, ToSquare(square));
 }
 
 // One king and at most 16 pieces of each colour: only then can the piece lists hold the position.

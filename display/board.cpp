@@ -98,7 +98,7 @@ void DrawBoard(Platform& p, DisplayState& d, bool& fullRedraw) {
         ShowMainCommands(p);
     }
     for (Square square : SquareSpiral) DrawEmptySquare(p, d, square);
-    for (ShownSquare& shown : d.ShownBoard) shown.Kind = 0;
+    for (ShownSquare& shown : d.ShownBoard) shown.Kind = kNone;
 }
 
 void UpdateBoard(Platform& p, DisplayState& d, const Position& pos) {

@@ -5,11 +5,13 @@
 #include <array>
 #include <cstdint>
 
+#include "rules/position.h"
+
 namespace velmarik {
 
 struct ShownSquare {
-    std::int8_t Kind = 0;  // 0: drawn empty
-    std::int8_t Colour = 0;
+    PieceKind Kind = kNone;  // kNone: drawn empty
+    velmarik::Colour Colour = kWhite;
 };
 
 struct DisplayState {

@@ -65,11 +65,8 @@ RootFigures PreparePosition(EvalTables& ev, const Position& pos);
 void PositionalCorrections(EvalTables& ev, const Position& pos);
 void ShelterCastlingBonus(EvalTables& ev, const Position& pos);
 
-inline std::int16_t PieceWorth(const EvalTables& ev, int kind, int colour, int square) {
-    return static_cast<std::int16_t>(
-        PieceValue[static_cast<std::size_t>(kind)] +
-        ev.PieceSquare[static_cast<std::size_t>(colour)][static_cast<std::size_t>(kind)]
-                      [static_cast<std::size_t>(square)]);
+inline std::int16_t PieceWorth(const EvalTables& ev, PieceKind kind, Colour colour, Square square) {
+    return static_cast<std::int16_t>(PieceValue[kind] + ev.PieceSquare[colour][kind][square]);
 }
 // A table, not std::popcount: without a popcount instruction in the target, that is a library call in
 // MoveGain's hot path.
@@ -83,13 +80,13 @@ inline constexpr std::array<std::uint8_t, 256> kBitCounts = [] {
 inline int BitCount(std::uint8_t byte) {
     return kBitCounts[byte];
 }
-std::int16_t PawnStructureScore(const EvalTables& ev, int ply, int colour);
+std::int16_t PawnStructureScore(const EvalTables& ev, int ply, Colour colour);
 
 // The mover's gain of a move, scored on the board before the move, the move also in GameHistory[Ply].
 // bestScore is the search's BestScore, clockSide the colour whose clock runs.
-std::int16_t MoveGain(EvalTables& ev, const Position& pos, const Move& move, int bestScore, int clockSide);
-std::int16_t PawnLeavesFile(EvalTables& ev, int ply, int colour, int file);
-std::int16_t PawnChangesFile(EvalTables& ev, int ply, int colour, int toFile, int fromFile);
+std::int16_t MoveGain(EvalTables& ev, const Position& pos, const Move& move, int bestScore, Colour clockSide);
+std::int16_t PawnLeavesFile(EvalTables& ev, int ply, Colour colour, int file);
+std::int16_t PawnChangesFile(EvalTables& ev, int ply, Colour colour, int toFile, int fromFile);
 bool KingNearG1(const Position& pos);
 bool KingNearG8(const Position& pos);
 bool KingNearB1(const Position& pos);

@@ -14,20 +14,21 @@ using eval_detail::Byte;
 using eval_detail::Idx;
 using eval_detail::Sq;
 
-int KindAt(const Position& pos, int s) {
-    return pos.Board[Idx(s)].Kind;
+PieceKind KindAt(const Position& pos, Square square) {
+    return CellOf(pos, square).Kind;
 }
-bool KingOn(const Position& pos, int a, int b, int c, int d) {
+bool KingOn(const Position& pos, Square a, Square b, Square c, Square d) {
     return KindAt(pos, a) == kKing || KindAt(pos, b) == kKing || KindAt(pos, c) == kKing ||
            KindAt(pos, d) == kKing;
 }
 
 struct PawnMove {
-    std::uint8_t From, To;
+    Square From, To;
 };
 using ShelterMoves = std::array<PawnMove, 7>;
 
-// Pawn moves that open a castled king, per king corner; each costs 64.
+// Pawn moves that open a castled king, per king corner; each costs 64. The other corners' lists are the
+// G1 list mirrored through the middle of the board.
 constexpr ShelterMoves NearG1{{{Sq('g', 2), Sq('g', 4)},
                                {Sq('g', 2), Sq('f', 3)},
                                {Sq('g', 2), Sq('h', 3)},
@@ -35,27 +36,18 @@ constexpr ShelterMoves NearG1{{{Sq('g', 2), Sq('g', 4)},
                                {Sq('g', 3), Sq('h', 4)},
                                {Sq('g', 3), Sq('g', 4)},
                                {Sq('h', 2), Sq('h', 4)}}};
-constexpr ShelterMoves NearG8{{{Sq('g', 7), Sq('g', 5)},
-                               {Sq('g', 7), Sq('f', 6)},
-                               {Sq('g', 7), Sq('h', 6)},
-                               {Sq('g', 6), Sq('f', 5)},
-                               {Sq('g', 6), Sq('h', 5)},
-                               {Sq('g', 6), Sq('g', 5)},
-                               {Sq('h', 7), Sq('h', 5)}}};
-constexpr ShelterMoves NearB1{{{Sq('b', 2), Sq('b', 4)},
-                               {Sq('b', 2), Sq('c', 3)},
-                               {Sq('b', 2), Sq('a', 3)},
-                               {Sq('b', 3), Sq('c', 4)},
-                               {Sq('b', 3), Sq('a', 4)},
-                               {Sq('b', 3), Sq('b', 4)},
-                               {Sq('a', 2), Sq('a', 4)}}};
-constexpr ShelterMoves NearB8{{{Sq('b', 7), Sq('b', 5)},
-                               {Sq('b', 7), Sq('c', 6)},
-                               {Sq('b', 7), Sq('a', 6)},
-                               {Sq('b', 6), Sq('c', 5)},
-                               {Sq('b', 6), Sq('a', 5)},
-                               {Sq('b', 6), Sq('b', 5)},
-                               {Sq('a', 7), Sq('a', 5)}}};
+
+// mirror 0x70 turns the ranks over, 0x07 the files.
+constexpr ShelterMoves Mirrored(const ShelterMoves& moves, int mirror) {
+    ShelterMoves out{};
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        out[i] = {ToSquare(moves[i].From ^ mirror), ToSquare(moves[i].To ^ mirror)};
+    return out;
+}
+constexpr ShelterMoves NearG8 = Mirrored(NearG1, 0x70);
+constexpr ShelterMoves NearB1 = Mirrored(NearG1, 0x07);
+constexpr ShelterMoves NearB8 = Mirrored(NearG1, 0x77);
+static_assert(NearG8[1].To == Sq('f', 6) && NearB1[2].To == Sq('a', 3) && NearB8[6].From == Sq('a', 7));
 
 bool Listed(const ShelterMoves& moves, const Move& m) {
     for (const PawnMove& p : moves)
@@ -77,7 +69,7 @@ constexpr int CaptureDiscount(int kind) {
     }
 }
 
-int StructureChange(const EvalTables& ev, int ply, int colour) {
+int StructureChange(const EvalTables& ev, int ply, Colour colour) {
     return PawnStructureScore(ev, ply, colour) - PawnStructureScore(ev, ply - 1, colour);
 }
 
@@ -96,16 +88,16 @@ bool KingNearB8(const Position& pos) {
     return KingOn(pos, Sq('a', 8), Sq('b', 8), Sq('c', 8), Sq('b', 7));
 }
 
-std::int16_t PawnLeavesFile(EvalTables& ev, int ply, int colour, int file) {
-    PawnFileMasks& e = ev.PawnFiles(ply)[Idx(colour)];
+std::int16_t PawnLeavesFile(EvalTables& ev, int ply, Colour colour, int file) {
+    PawnFileMasks& e = ev.PawnFiles(ply)[colour];
     const int b = FileBit[Idx(file)];
     e.Files = Byte((e.Files & ~b) | e.Doubled);
     e.Doubled = Byte(e.Doubled & ~b);
     return static_cast<std::int16_t>(StructureChange(ev, ply, colour));
 }
 
-std::int16_t PawnChangesFile(EvalTables& ev, int ply, int colour, int toFile, int fromFile) {
-    PawnFileMasks& e = ev.PawnFiles(ply)[Idx(colour)];
+std::int16_t PawnChangesFile(EvalTables& ev, int ply, Colour colour, int toFile, int fromFile) {
+    PawnFileMasks& e = ev.PawnFiles(ply)[colour];
     const int bt = FileBit[Idx(toFile)];
     const int bf = FileBit[Idx(fromFile)];
     e.Doubled = Byte(e.Doubled | (e.Files & bt));
@@ -114,12 +106,13 @@ std::int16_t PawnChangesFile(EvalTables& ev, int ply, int colour, int toFile, in
     return static_cast<std::int16_t>(StructureChange(ev, ply, colour));
 }
 
-std::int16_t MoveGain(EvalTables& ev, const Position& pos, const Move& move, int bestScore, int clockSide) {
-    const int s = pos.SideToMove;
-    const int o = pos.Opponent;
+std::int16_t MoveGain(EvalTables& ev, const Position& pos, const Move& move, int bestScore,
+                      Colour clockSide) {
+    const Colour mover = pos.SideToMove;
+    const Colour opponent = pos.Opponent;
     const int ply = pos.Ply;
-    const int to = move.To;
-    const int from = move.From;
+    const Square to = move.To;
+    const Square from = move.From;
     const bool pawnMove = move.Piece == kPawn;
     const bool enPassant = move.Special == 1 && pawnMove;
 
@@ -134,19 +127,19 @@ std::int16_t MoveGain(EvalTables& ev, const Position& pos, const Move& move, int
             if (ev.QueenSideCastlingBonus < 0) ev.QueenSideCastlingBonus = 0;
             if (!ev.Endgame) g = to > from ? ev.KingSideCastlingBonus : ev.QueenSideCastlingBonus;
         } else if (pawnMove) {
-            g = PieceWorth(ev, kPawn, o, to - PawnStep[Idx(s)]);
+            g = PieceWorth(ev, kPawn, opponent, ToSquare(to - PawnStep[mover]));
         } else {
-            g = PawnLeavesFile(ev, ply, s, from & 7) + PieceWorth(ev, move.Piece, s, from) -
-                PieceWorth(ev, kPawn, s, from);
+            g = PawnLeavesFile(ev, ply, mover, FileOf(from)) + PieceWorth(ev, move.Piece, mover, from) -
+                PieceWorth(ev, kPawn, mover, from);
         }
     }
 
     // Captures; the side that is behind is steered away from trading pieces, and in the endgame pawn trades
     // are steered by who is ahead.
-    if (move.Captured > 0) {
-        g += PieceWorth(ev, move.Captured, o, to);
+    if (move.Captured != kNone) {
+        g += PieceWorth(ev, move.Captured, opponent, to);
         const bool moverBehind =
-            (bestScore >= 256 && pos.GameSide == o) || (bestScore <= -256 && pos.GameSide == s);
+            (bestScore >= 256 && pos.GameSide == opponent) || (bestScore <= -256 && pos.GameSide == mover);
         if (moverBehind) g -= CaptureDiscount(move.Captured);
         if (ev.Endgame && move.Captured == kPawn) {
             if (bestScore >= 256) g -= 32;
@@ -155,14 +148,14 @@ std::int16_t MoveGain(EvalTables& ev, const Position& pos, const Move& move, int
     }
 
     // Pawn structure.
-    if (pawnMove && (move.Captured > 0 || move.Special == 1))
-        g += PawnChangesFile(ev, ply, s, to & 7, from & 7);
-    if (move.Captured == kPawn || enPassant) g -= PawnLeavesFile(ev, ply, o, to & 7);
+    if (pawnMove && (move.Captured != kNone || move.Special == 1))
+        g += PawnChangesFile(ev, ply, mover, FileOf(to), FileOf(from));
+    if (move.Captured == kPawn || enPassant) g -= PawnLeavesFile(ev, ply, opponent, FileOf(to));
 
     if (pawnMove) {
         // A pawn move that the running side's table does not reward.
-        const auto& table = ev.PieceSquare[Idx(clockSide)][kPawn];
-        if (table[Idx(to)] <= table[Idx(from)]) g -= 32;
+        const auto& table = ev.PieceSquare[clockSide][kPawn];
+        if (table[to] <= table[from]) g -= 32;
 
         // h3 or h6 beside a castled king.
         if (from == Sq('h', 2) && to == Sq('h', 3) && KingNearG1(pos))
@@ -172,15 +165,15 @@ std::int16_t MoveGain(EvalTables& ev, const Position& pos, const Move& move, int
     }
 
     // The queen out before the minor pieces.
-    if (move.Piece == kQueen && pos.GameSide == s) g -= 16 * ev.MinorsAtHome[Idx(clockSide)];
+    if (move.Piece == kQueen && pos.GameSide == mover) g -= 16 * ev.MinorsAtHome[clockSide];
 
     // A rook to the seventh (or second) rank where the enemy's pawns or king sit.
     if (move.Piece == kRook) {
         if ((ev.PawnsOnSeventhRank > 0 || ev.KingsOnEighthRank > 0) && clockSide == kWhite && from < 96 &&
-            (to >> 4) == 6)
+            RankOf(to) == 6)
             g += 32;
         if ((ev.PawnsOnSecondRank > 0 || ev.KingsOnFirstRank > 0) && clockSide == kBlack && from > 23 &&
-            (to >> 4) == 1)
+            RankOf(to) == 1)
             g += 32;
     }
 
@@ -192,7 +185,7 @@ std::int16_t MoveGain(EvalTables& ev, const Position& pos, const Move& move, int
     // The mover's previous move undone.
     const Move& previous = pos.GameHistory[ply - 2];
     const Move& current = pos.GameHistory[ply];
-    if (previous.From == current.To && previous.To == current.From && move.Captured == 0 && !ev.Endgame &&
+    if (previous.From == current.To && previous.To == current.From && move.Captured == kNone && !ev.Endgame &&
         !ev.MaterialAdvantage)
         g -= 16;
 
@@ -206,8 +199,8 @@ std::int16_t MoveGain(EvalTables& ev, const Position& pos, const Move& move, int
 
         // Wing and centre pawn advances before castling.
         if (ev.QueenMiddlegame) {
-            const int file = to & 7;
-            const int rank = to >> 4;
+            const int file = FileOf(to);
+            const int rank = RankOf(to);
             const bool wing = file < 2 || file > 5;
             if (from < to && (rank == 3 || rank == 4)) {
                 const int penalty = rank == 3 ? (wing ? 32 : 0) : (wing ? 0 : 16);
@@ -221,8 +214,8 @@ std::int16_t MoveGain(EvalTables& ev, const Position& pos, const Move& move, int
     }
 
     // The moving piece's change of square.
-    return static_cast<std::int16_t>(g + PieceWorth(ev, move.Piece, s, to) -
-                                     PieceWorth(ev, move.Piece, s, from));
+    return static_cast<std::int16_t>(g + PieceWorth(ev, move.Piece, mover, to) -
+                                     PieceWorth(ev, move.Piece, mover, from));
 }
 
 }  // namespace velmarik

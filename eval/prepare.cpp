@@ -123,8 +123,8 @@ void PawnChainsAndPassers(EvalTables& ev, int s) {
 
 }  // namespace
 
-std::int16_t PawnStructureScore(const EvalTables& ev, int ply, int colour) {
-    const PawnFileMasks& m = ev.PawnFiles(ply)[Idx(colour)];
+std::int16_t PawnStructureScore(const EvalTables& ev, int ply, Colour colour) {
+    const PawnFileMasks& m = ev.PawnFiles(ply)[colour];
     const int a = m.Files;
     const int d = m.Doubled;
     const auto isolated = Byte(a & ~((a >> 1) | (a << 1)));
@@ -216,14 +216,15 @@ RootFigures PreparePosition(EvalTables& ev, const Position& pos) {
     ShelterCastlingBonus(ev, pos);
 
     // Material and placement of every piece.
-    for (int s = 0; s < 120; ++s) {
-        if (!OnBoard(s)) continue;
-        const BoardCell& cell = pos.Board[Idx(s)];
+    for (int index = 0; index < 120; ++index) {
+        if (!OnBoard(index)) continue;
+        const Square square = ToSquare(index);
+        const BoardCell& cell = CellOf(pos, square);
         if (cell.Kind < kKing || cell.Kind > kPawn) continue;
         if (cell.Colour == pos.SideToMove)
-            rootScore += PieceWorth(ev, cell.Kind, pos.SideToMove, s);
+            rootScore += PieceWorth(ev, cell.Kind, pos.SideToMove, square);
         else
-            rootScore -= PieceWorth(ev, cell.Kind, pos.Opponent, s);
+            rootScore -= PieceWorth(ev, cell.Kind, pos.Opponent, square);
     }
     root.RootScore = static_cast<std::int16_t>(rootScore);
     return root;

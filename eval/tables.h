@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "rules/position.h"
+
 namespace velmarik {
 
 using SquareTable = std::array<std::int16_t, 120>;
@@ -22,8 +24,8 @@ constexpr std::uint8_t Byte(int v) {
     return static_cast<std::uint8_t>(v & 0xFF);
 }
 // The square of a file letter and a rank 1..8.
-constexpr int Sq(char file, int rank) {
-    return (rank - 1) * 16 + (file - 'a');
+constexpr Square Sq(char file, int rank) {
+    return MakeSquare(rank - 1, file - 'a');
 }
 
 constexpr int MirrorFile(int file) {

@@ -129,7 +129,7 @@ ReadPositionResult ReadPositionFile(Position& pos, bool& boardFlipped, const std
             error = name + ": Zeile 1 nennt keine Seite";
             result = ReadPositionResult::kRefused;
         } else {
-            const std::uint8_t side = reader.Text[0] == 'W' ? kWhite : kBlack;
+            const Colour side = reader.Text[0] == 'W' ? kWhite : kBlack;
             if (!reader.Next()) {
                 if (!reader.Failed) error = name + ": keine Figuren";
                 result = ReadPositionResult::kRefused;
@@ -138,7 +138,7 @@ ReadPositionResult ReadPositionFile(Position& pos, bool& boardFlipped, const std
                 if (reader.Length > 0 && reader.Text[0] == 'W') boardFlipped = true;
             }
             pos.GameSide = pos.SideToMove = side;
-            pos.Opponent = static_cast<std::uint8_t>(side ^ 1);
+            pos.Opponent = OtherColour(side);
         }
     }
     while (result == ReadPositionResult::kOk && reader.Next()) {
@@ -152,7 +152,7 @@ ReadPositionResult ReadPositionFile(Position& pos, bool& boardFlipped, const std
             result = ReadPositionResult::kRefused;
             break;
         }
-        PutPiece(pos, kind, reader.Text[0] == 'W' ? kWhite : kBlack, square);
+        PutPiece(pos, ToKind(kind), reader.Text[0] == 'W' ? kWhite : kBlack, ToSquare(square));
     }
     if (reader.Failed) {
         error = name + ": Lesefehler: " + std::strerror(reader.Errno);

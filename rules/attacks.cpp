@@ -33,37 +33,26 @@ void BuildAttackTable() {
     AttackTable = MakeAttackTable();
 }
 
-bool PieceReaches(const Position& pos, int kind, int pieceSquare, int target) {
+bool PieceReaches(const Position& pos, PieceKind kind, Square pieceSquare, Square target) {
     if (kind < kKing || kind > kKnight) return false;
     return ops::Reaches(pos, kind, pieceSquare, target);
 }
 
-bool AttackedByOpponent(const Position& pos, int square) {
+bool AttackedByOpponent(const Position& pos, Square square) {
     return ops::AttackedBy(pos, pos.Opponent, square);
 }
 
-bool AttackedBySideToMove(const Position& pos, int square) {
+bool AttackedBySideToMove(const Position& pos, Square square) {
     return ops::AttackedBy(pos, pos.SideToMove, square);
 }
 
-bool PieceAttacksSquare(const Position& pos, int kind, int colour, int from, int to) {
-    if (kind == kPawn) {
-        const int d = to - from - PawnStep[static_cast<std::size_t>(colour)];
-        return d == 1 || d == -1;
-    }
-    if (kind < kKing || kind > kKnight) return false;
-    const AttackEntry& e = AttackTable[to - from];
-    if ((KindBit[static_cast<std::size_t>(kind)] & e.Kinds) == 0) return false;
-    if (kind == kKing || kind == kKnight) return true;
-    int x = from;
-    do {
-        x += e.Step;
-    } while (x != to && pos.Board[static_cast<std::size_t>(x)].Kind == 0);
-    return x == to;
+bool PieceAttacksSquare(const Position& pos, PieceKind kind, Colour colour, Square from, Square to) {
+    if (kind < kKing || kind > kPawn) return false;
+    return ops::PieceAttacks(pos, kind, colour, from, to);
 }
 
 bool InCheck(const Position& pos) {
-    return ops::AttackedBy(pos, pos.Opponent, ops::KingSquare(pos, pos.SideToMove));
+    return ops::AttackedBy(pos, pos.Opponent, KingSquare(pos, pos.SideToMove));
 }
 
 }  // namespace velmarik

@@ -7,12 +7,12 @@ namespace velmarik {
 namespace {
 
 // a1, h8, a2, h7, ...: each square followed by its mirror image through the centre, outer files first.
-constexpr std::array<std::uint8_t, 64> MakeListOrder() {
-    std::array<std::uint8_t, 64> order{};
+constexpr std::array<Square, 64> MakeListOrder() {
+    std::array<Square, 64> order{};
     int square = 0;
     std::size_t n = 0;
     for (;;) {
-        order[n++] = static_cast<std::uint8_t>(square);
+        order[n++] = ToSquare(square);
         int x = square ^ 0x77;
         if ((x & 4) == 0) x = x < 0x70 ? x + 16 : (x + 17) & 0x73;
         if (x == 0 || n == order.size()) break;
@@ -21,50 +21,51 @@ constexpr std::array<std::uint8_t, 64> MakeListOrder() {
     return order;
 }
 
-constexpr std::array<std::uint8_t, 64> kListOrder = MakeListOrder();
+constexpr std::array<Square, 64> kListOrder = MakeListOrder();
 static_assert(kListOrder[1] == 0x77 && kListOrder[15] == 0x07 && kListOrder[16] == 0x01 &&
               kListOrder[63] == 0x04);
 
 }  // namespace
 
-const std::array<std::uint8_t, 64>& ListOrder() {
+const std::array<Square, 64>& ListOrder() {
     return kListOrder;
 }
 
 void ClearBoard(Position& pos) {
     for (BoardCell& cell : pos.Board) {
-        cell.Kind = 0;
-        cell.Colour = 0;
+        cell.Kind = kNone;
+        cell.Colour = kWhite;
     }
 }
 
-void PutPiece(Position& pos, int kind, int colour, int square) {
-    if (square < 0 || square >= static_cast<int>(pos.Board.size())) return;  // no cell there
-    BoardCell& cell = pos.Board[static_cast<std::size_t>(square)];
-    cell.Kind = static_cast<std::int8_t>(kind);
-    cell.Colour = static_cast<std::int8_t>(colour);
+void PutPiece(Position& pos, PieceKind kind, Colour colour, Square square) {
+    if (square >= pos.Board.size()) return;  // no cell there
+    BoardCell& cell = CellOf(pos, square);
+    cell.Kind = kind;
+    cell.Colour = colour;
 }
 
 void RebuildPieceLists(Position& pos) {
     for (BoardCell& cell : pos.Board) cell.ListIndex = 16;
     for (auto& list : pos.PieceList) {
-        for (PieceListEntry& entry : list) entry.Kind = 0;
+        for (PieceListEntry& entry : list) entry.Kind = kNone;
     }
     pos.LastPiece = {-1, -1};
     pos.LastOfficer = {-1, -1};
-    for (int kind = kKing; kind <= kPawn; ++kind) {
+    for (int k = kKing; k <= kPawn; ++k) {
+        const PieceKind kind = ToKind(k);
         if (kind == kPawn) pos.LastOfficer = pos.LastPiece;
-        for (const std::uint8_t square : kListOrder) {
-            BoardCell& cell = pos.Board[square];
+        for (const Square square : kListOrder) {
+            BoardCell& cell = CellOf(pos, square);
             if (cell.Kind != kind) continue;
             // A colour outside 0..1 or a seventeenth piece has no list entry: it stays off the lists.
             if (cell.Colour != kWhite && cell.Colour != kBlack) continue;
-            std::int8_t& last = pos.LastPiece[static_cast<std::size_t>(cell.Colour)];
+            std::int8_t& last = pos.LastPiece[cell.Colour];
             if (last >= 15) continue;
             ++last;
             PieceListEntry& entry = ops::Entry(pos, cell.Colour, last);
             entry.Square = square;
-            entry.Kind = static_cast<std::uint8_t>(kind);
+            entry.Kind = kind;
             cell.ListIndex = last;
         }
     }
@@ -73,10 +74,11 @@ void RebuildPieceLists(Position& pos) {
 void SetUpInitialPosition(Position& pos) {
     ClearBoard(pos);
     for (int f = 0; f < 8; ++f) {
-        PutPiece(pos, InitialBackRank[static_cast<std::size_t>(f)], kWhite, f);
-        PutPiece(pos, kPawn, kWhite, 16 + f);
-        PutPiece(pos, kPawn, kBlack, 96 + f);
-        PutPiece(pos, InitialBackRank[static_cast<std::size_t>(f)], kBlack, 112 + f);
+        const PieceKind officer = InitialBackRank[static_cast<std::size_t>(f)];
+        PutPiece(pos, officer, kWhite, MakeSquare(0, f));
+        PutPiece(pos, kPawn, kWhite, MakeSquare(1, f));
+        PutPiece(pos, kPawn, kBlack, MakeSquare(6, f));
+        PutPiece(pos, officer, kBlack, MakeSquare(7, f));
     }
     RebuildPieceLists(pos);
     pos.SideToMove = kWhite;

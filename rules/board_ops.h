@@ -7,96 +7,102 @@
 
 namespace velmarik::ops {
 
-inline const BoardCell& Cell(const Position& pos, int square) {
-    return pos.Board[static_cast<std::size_t>(square)];
-}
-inline BoardCell& Cell(Position& pos, int square) {
-    return pos.Board[static_cast<std::size_t>(square)];
+// The cell at a square index that a walk has reached; the walk has tested OnBoard where it had to.
+inline const BoardCell& At(const Position& pos, int index) {
+    return pos.Board[static_cast<std::size_t>(index)];
 }
 
-inline PieceListEntry& Entry(Position& pos, int colour, int index) {
-    return pos.PieceList[static_cast<std::size_t>(colour)][static_cast<std::size_t>(index)];
+inline PieceListEntry& Entry(Position& pos, Colour colour, int index) {
+    return pos.PieceList[colour][static_cast<std::size_t>(index)];
 }
 
 // For kinds 1..6. The walk goes from the target toward the piece, so that a king, a knight or a neighbour
 // lands at once.
-inline bool Reaches(const Position& pos, int kind, int pieceSquare, int target) {
+inline bool Reaches(const Position& pos, PieceKind kind, Square pieceSquare, Square target) {
     const AttackEntry& e = AttackTable[pieceSquare - target];
     if (((1u << (kind - 1)) & e.Kinds) == 0) return false;  // KindBit of kinds 1..6
     int x = target;
     for (;;) {
         x += e.Step;
         if (x == pieceSquare) return true;
-        if (Cell(pos, x).Kind != 0) return false;
+        if (At(pos, x).Kind != kNone) return false;
     }
 }
 
+// Whether a pawn of `colour` on `from` covers `to`.
+inline bool PawnCovers(Colour colour, Square from, Square to) {
+    const int d = to - from - PawnStep[colour];
+    return d == 1 || d == -1;
+}
+
+// PieceAttacksSquare for kinds 1..6, inline for the search, which asks it for every move it prepares.
+inline bool PieceAttacks(const Position& pos, PieceKind kind, Colour colour, Square from, Square to) {
+    return kind == kPawn ? PawnCovers(colour, from, to) : Reaches(pos, kind, from, to);
+}
+
 // Whether a piece of `colour` covers `square`: the two pawns from the board, the other pieces from the list.
-inline bool AttackedBy(const Position& pos, int colour, int square) {
-    const int p = square - PawnStep[static_cast<std::size_t>(colour)] - 1;
-    if (OnBoard(p) && Cell(pos, p).Kind == kPawn && Cell(pos, p).Colour == colour) return true;
-    if (OnBoard(p + 2) && Cell(pos, p + 2).Kind == kPawn && Cell(pos, p + 2).Colour == colour) return true;
-    const auto& list = pos.PieceList[static_cast<std::size_t>(colour)];
-    for (int i = pos.LastOfficer[static_cast<std::size_t>(colour)]; i >= 0; --i) {
+inline bool AttackedBy(const Position& pos, Colour colour, Square square) {
+    const int p = square - PawnStep[colour] - 1;
+    if (OnBoard(p) && At(pos, p).Kind == kPawn && At(pos, p).Colour == colour) return true;
+    if (OnBoard(p + 2) && At(pos, p + 2).Kind == kPawn && At(pos, p + 2).Colour == colour) return true;
+    const auto& list = pos.PieceList[colour];
+    for (int i = pos.LastOfficer[colour]; i >= 0; --i) {
         const PieceListEntry& entry = list[static_cast<std::size_t>(i)];
         if (entry.Kind != 0 && Reaches(pos, entry.Kind, entry.Square, square)) return true;
     }
     return false;
 }
 
-inline int Square64(int square) {
-    return (square >> 4) * 8 + (square & 7);
-}
-
-inline int KingSquare(const Position& pos, int colour) {
-    return pos.PieceList[static_cast<std::size_t>(colour)][0].Square;
+// The bit rank * 8 + file of a square in a 64-bit set.
+inline int Square64(Square square) {
+    return RankOf(square) * 8 + FileOf(square);
 }
 
 // Exchanges the whole cells s and d; the piece from s now stands on d and its list entry follows it.
-inline void MoveCell(Position& pos, int d, int s) {
-    BoardCell moved = Cell(pos, s);
-    Cell(pos, s) = Cell(pos, d);
-    Cell(pos, d) = moved;
-    Entry(pos, moved.Colour, moved.ListIndex).Square = static_cast<std::uint8_t>(d);
+inline void MoveCell(Position& pos, Square d, Square s) {
+    BoardCell moved = CellOf(pos, s);
+    CellOf(pos, s) = CellOf(pos, d);
+    CellOf(pos, d) = moved;
+    Entry(pos, moved.Colour, moved.ListIndex).Square = d;
 }
 
 // The cell keeps Colour and ListIndex, so that a take back finds the victim's entry again.
-inline void RemovePiece(Position& pos, int x) {
-    BoardCell& cell = Cell(pos, x);
-    cell.Kind = 0;
-    Entry(pos, cell.Colour, cell.ListIndex).Kind = 0;
+inline void RemovePiece(Position& pos, Square x) {
+    BoardCell& cell = CellOf(pos, x);
+    cell.Kind = kNone;
+    Entry(pos, cell.Colour, cell.ListIndex).Kind = kNone;
 }
 
-inline void RestorePiece(Position& pos, int kind, int colour, int x) {
-    BoardCell& cell = Cell(pos, x);
-    cell.Kind = static_cast<std::int8_t>(kind);
-    cell.Colour = static_cast<std::int8_t>(colour);
+inline void RestorePiece(Position& pos, PieceKind kind, Colour colour, Square x) {
+    BoardCell& cell = CellOf(pos, x);
+    cell.Kind = kind;
+    cell.Colour = colour;
     PieceListEntry& entry = Entry(pos, colour, cell.ListIndex);
-    entry.Square = static_cast<std::uint8_t>(x);
-    entry.Kind = static_cast<std::uint8_t>(kind);
+    entry.Square = x;
+    entry.Kind = kind;
 }
 
 // LastOfficer only ever grows, so that a promoted piece stays inside the attack test's range.
-inline void ChangeKind(Position& pos, int x, int kind) {
-    BoardCell& cell = Cell(pos, x);
-    cell.Kind = static_cast<std::int8_t>(kind);
-    Entry(pos, cell.Colour, cell.ListIndex).Kind = static_cast<std::uint8_t>(kind);
-    std::int8_t& lastOfficer = pos.LastOfficer[static_cast<std::size_t>(cell.Colour)];
+inline void ChangeKind(Position& pos, Square x, PieceKind kind) {
+    BoardCell& cell = CellOf(pos, x);
+    cell.Kind = kind;
+    Entry(pos, cell.Colour, cell.ListIndex).Kind = kind;
+    std::int8_t& lastOfficer = pos.LastOfficer[cell.Colour];
     if (cell.ListIndex > lastOfficer) lastOfficer = cell.ListIndex;
 }
 
 // King side: the rook goes from t + 1 to t - 1; queen side from t - 2 to t + 1.
 struct RookSquares {
-    int To;
-    int From;
+    Square To;
+    Square From;
 };
-inline RookSquares CastlingRookSquares(int kingTo) {
-    if ((kingTo & 7) >= 4) return {kingTo - 1, kingTo + 1};
-    return {kingTo + 1, kingTo - 2};
+inline RookSquares CastlingRookSquares(Square kingTo) {
+    if (FileOf(kingTo) >= 4) return {ToSquare(kingTo - 1), ToSquare(kingTo + 1)};
+    return {ToSquare(kingTo + 1), ToSquare(kingTo - 2)};
 }
 
-inline int EnPassantVictim(const Move& m) {
-    return (m.From & 0x70) + (m.To & 7);
+inline Square EnPassantVictim(const Move& m) {
+    return ToSquare((m.From & 0x70) + FileOf(m.To));
 }
 
 // Make and take back side by side: each undoes the other step for step, in reverse order.
@@ -133,15 +139,14 @@ inline void TakeBack(Position& pos, const Move& m) {
 // Whether `colour` covers `square` on the board as it would be after an ordinary move (Special 0) from
 // `from` to `to`: `from` empty, `to` held by the mover, a victim on `to` gone. Answers exactly what making
 // the move and calling AttackedBy would, without touching the position.
-inline bool AttackedAfter(const Position& pos, int colour, int square, int from, int to) {
-    const int p = square - PawnStep[static_cast<std::size_t>(colour)] - 1;
-    if (OnBoard(p) && p != to && Cell(pos, p).Kind == kPawn && Cell(pos, p).Colour == colour) return true;
-    if (OnBoard(p + 2) && p + 2 != to && Cell(pos, p + 2).Kind == kPawn &&
-        Cell(pos, p + 2).Colour == colour) {
+inline bool AttackedAfter(const Position& pos, Colour colour, Square square, Square from, Square to) {
+    const int p = square - PawnStep[colour] - 1;
+    if (OnBoard(p) && p != to && At(pos, p).Kind == kPawn && At(pos, p).Colour == colour) return true;
+    if (OnBoard(p + 2) && p + 2 != to && At(pos, p + 2).Kind == kPawn && At(pos, p + 2).Colour == colour) {
         return true;
     }
-    const auto& list = pos.PieceList[static_cast<std::size_t>(colour)];
-    for (int i = pos.LastOfficer[static_cast<std::size_t>(colour)]; i >= 0; --i) {
+    const auto& list = pos.PieceList[colour];
+    for (int i = pos.LastOfficer[colour]; i >= 0; --i) {
         const PieceListEntry& entry = list[static_cast<std::size_t>(i)];
         const int kind = entry.Kind;
         const int at = entry.Square;
@@ -150,7 +155,7 @@ inline bool AttackedAfter(const Position& pos, int colour, int square, int from,
         if (((1u << (kind - 1)) & e.Kinds) == 0) continue;
         for (int x = square + e.Step;; x += e.Step) {
             if (x == at) return true;
-            if (x == to || (x != from && Cell(pos, x).Kind != 0)) break;
+            if (x == to || (x != from && At(pos, x).Kind != kNone)) break;
         }
     }
     return false;
@@ -160,7 +165,7 @@ inline bool AttackedAfter(const Position& pos, int colour, int square, int from,
 // promotion, which move or change a second piece, are made and taken back.
 inline bool LeavesInCheck(Position& pos, const Move& m) {
     if (m.Special == 0) {
-        const int king = m.Piece == kKing ? m.To : KingSquare(pos, pos.SideToMove);
+        const Square king = m.Piece == kKing ? m.To : KingSquare(pos, pos.SideToMove);
         return AttackedAfter(pos, pos.Opponent, king, m.From, m.To);
     }
     Make(pos, m);
@@ -175,12 +180,12 @@ inline bool LeavesInCheck(Position& pos, const Move& m) {
 inline bool LeavesInCheck(Position& pos, const Move& m, const CheckContext& context) {
     if (m.Special != 0 || m.Piece == kKing || context.InCheck) return LeavesInCheck(pos, m);
     if (((context.Pinned >> Square64(m.From)) & 1) == 0) return false;
-    const int king = context.KingSquare;
+    const Square king = context.KingSquare;
     const int step = AttackTable[m.From - king].Step;
     int x = king + step;
-    while (OnBoard(x) && (x == m.From || (x != m.To && Cell(pos, x).Kind == 0))) x += step;
+    while (OnBoard(x) && (x == m.From || (x != m.To && At(pos, x).Kind == kNone))) x += step;
     if (!OnBoard(x) || x == m.To) return false;
-    const BoardCell& cell = Cell(pos, x);
+    const BoardCell& cell = At(pos, x);
     if (cell.Colour != pos.Opponent) return false;
     const bool straight = step == 1 || step == -1 || step == 16 || step == -16;
     return cell.Kind == kQueen || cell.Kind == (straight ? kRook : kBishop);

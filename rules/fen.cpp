@@ -64,7 +64,8 @@ bool ParsePlacement(Position& pos, std::string_view placement, std::string& erro
             }
             if (file >= 8)
                 return Fail(error, "rank " + std::to_string(rank + 1) + " has more than 8 squares");
-            PutPiece(pos, static_cast<int>(kind), lower == c ? kBlack : kWhite, rank * 16 + file);
+            PutPiece(pos, ToKind(static_cast<int>(kind)), lower == c ? kBlack : kWhite,
+                     MakeSquare(rank, file));
             ++file;
         }
     }
@@ -78,12 +79,12 @@ bool CheckPieceCounts(const Position& pos, std::string& error) {
     static constexpr std::array<const char*, 2> kNames{"white", "black"};
     std::array<int, 2> kings{};
     std::array<int, 2> pieces{};
-    for (int square = 0; square < 120; ++square) {
-        if (!OnBoard(square)) continue;
-        const BoardCell& cell = pos.Board[static_cast<std::size_t>(square)];
-        if (cell.Kind == 0) continue;
-        ++pieces[static_cast<std::size_t>(cell.Colour)];
-        if (cell.Kind == kKing) ++kings[static_cast<std::size_t>(cell.Colour)];
+    for (int index = 0; index < 120; ++index) {
+        if (!OnBoard(index)) continue;
+        const BoardCell& cell = CellOf(pos, ToSquare(index));
+        if (cell.Kind == kNone) continue;
+        ++pieces[cell.Colour];
+        if (cell.Kind == kKing) ++kings[cell.Colour];
     }
     for (std::size_t c = 0; c < 2; ++c) {
         if (kings[c] != 1) {
@@ -103,32 +104,32 @@ bool ParseCastling(Position& pos, std::string_view field, std::string& error) {
     std::array<int, 2> claimed{};
     if (field != "-") {
         for (const char c : field) {
-            const int colour = (c == 'K' || c == 'Q') ? kWhite : kBlack;
+            const Colour colour = (c == 'K' || c == 'Q') ? kWhite : kBlack;
             const int bit = (c == 'Q' || c == 'q') ? 1 : 2;
             if (c != 'K' && c != 'Q' && c != 'k' && c != 'q') {
                 return Fail(error, std::string("unknown castling letter '") + c + "'");
             }
-            if ((claimed[static_cast<std::size_t>(colour)] & bit) != 0) {
+            if ((claimed[colour] & bit) != 0) {
                 return Fail(error, std::string("castling letter '") + c + "' given twice");
             }
-            claimed[static_cast<std::size_t>(colour)] |= bit;
+            claimed[colour] |= bit;
         }
     }
-    for (int colour = kWhite; colour <= kBlack; ++colour) {
+    for (const Colour colour : {kWhite, kBlack}) {
         // The history is still empty here, so these are the rights that king and rooks at home give.
         const int atHome = CastlingRights(pos, colour);
-        const int wanted = claimed[static_cast<std::size_t>(colour)];
+        const int wanted = claimed[colour];
         for (const int bit : {2, 1}) {
             if ((wanted & bit) != 0 && (atHome & bit) == 0) {
                 const bool white = colour == kWhite;
                 const char letter = bit == 2 ? (white ? 'K' : 'k') : (white ? 'Q' : 'q');
                 const int home = white ? 0 : 112;
                 return Fail(error, std::string("castling right '") + letter + "' needs the king on " +
-                                       SquareName(home + 4) + " and a rook on " +
-                                       SquareName(home + (bit == 2 ? 7 : 0)));
+                                       SquareName(ToSquare(home + 4)) + " and a rook on " +
+                                       SquareName(ToSquare(home + (bit == 2 ? 7 : 0))));
             }
         }
-        pos.CastlingDenied[static_cast<std::size_t>(colour)] = static_cast<std::uint8_t>(atHome & ~wanted);
+        pos.CastlingDenied[colour] = static_cast<std::uint8_t>(atHome & ~wanted);
     }
     return true;
 }
@@ -136,25 +137,24 @@ bool ParseCastling(Position& pos, std::string_view field, std::string& error) {
 // The square passed over becomes the opponent's double step, the last move of the history.
 bool ParseEnPassant(Position& pos, std::string_view field, std::string& error) {
     if (field == "-") return true;
-    const std::optional<int> square = ParseSquare(field);
+    const std::optional<Square> square = ParseSquare(field);
     if (!square) return Fail(error, "bad en passant square '" + std::string(field) + "'");
-    const int mover = pos.Opponent;  // the side that made the double step
-    const int step = PawnStep[static_cast<std::size_t>(mover)];
+    const Colour mover = pos.Opponent;  // the side that made the double step
+    const int step = PawnStep[mover];
     const int passedRank = mover == kWhite ? 2 : 5;
-    if (*square >> 4 != passedRank) {
+    if (RankOf(*square) != passedRank) {
         return Fail(error, "en passant square " + std::string(field) + " does not fit the side to move");
     }
-    const int to = *square + step;
-    const int from = *square - step;
-    const BoardCell& pawn = pos.Board[static_cast<std::size_t>(to)];
-    if (pawn.Kind != kPawn || pawn.Colour != mover ||
-        pos.Board[static_cast<std::size_t>(*square)].Kind != 0 ||
-        pos.Board[static_cast<std::size_t>(from)].Kind != 0) {
+    const Square to = ToSquare(*square + step);
+    const Square from = ToSquare(*square - step);
+    const BoardCell& pawn = CellOf(pos, to);
+    if (pawn.Kind != kPawn || pawn.Colour != mover || CellOf(pos, *square).Kind != kNone ||
+        CellOf(pos, from).Kind != kNone) {
         return Fail(error,
                     "en passant square " + std::string(field) + " without a pawn that just stepped twice");
     }
     pos.GameHistory[-2] = NullMove;
-    pos.GameHistory[-1] = Move{static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(from), 0, kPawn, 0};
+    pos.GameHistory[-1] = Move{to, from, 0, kPawn, kNone};
     return true;
 }
 
@@ -189,7 +189,7 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string& error) {
     ResetHistory(fresh);
     if (!ParseCastling(fresh, fields[2], error)) return false;
     if (!ParseEnPassant(fresh, fields[3], error)) return false;
-    if (AttackedBySideToMove(fresh, ops::KingSquare(fresh, fresh.Opponent))) {
+    if (AttackedBySideToMove(fresh, KingSquare(fresh, fresh.Opponent))) {
         return Fail(error, "the side not to move is in check");
     }
     fresh.PlyCount = static_cast<std::int16_t>(2 * (fullmoves - 1) + (fresh.SideToMove == kBlack ? 1 : 0));
@@ -202,7 +202,7 @@ std::string ToFen(const Position& pos) {
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
-            const BoardCell& cell = pos.Board[static_cast<std::size_t>(rank * 16 + file)];
+            const BoardCell& cell = CellOf(pos, MakeSquare(rank, file));
             if (cell.Kind < kKing || cell.Kind > kPawn) {
                 ++empty;
                 continue;
@@ -224,9 +224,8 @@ std::string ToFen(const Position& pos) {
     if ((black & 1) != 0) fen += 'q';
     if (white == 0 && black == 0) fen += '-';
     const Move& last = pos.GameHistory[pos.Ply];
-    const int d = last.To - last.From;
     fen += ' ';
-    fen += last.Piece == kPawn && (d >= 32 || d <= -32) ? SquareName((last.To + last.From) / 2) : "-";
+    fen += IsDoubleStep(last) ? SquareName(ToSquare((last.To + last.From) / 2)) : "-";
     const int fullmoves = (pos.PlyCount - (pos.SideToMove == kBlack ? 1 : 0)) / 2 + 1;
     fen += ' ' + std::to_string(FiftyMoveCount(pos)) + ' ' + std::to_string(fullmoves < 1 ? 1 : fullmoves);
     return fen;

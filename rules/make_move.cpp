@@ -1,4 +1,5 @@
 // Making and taking back moves, the game history and the draw counts read from it.
+#include <cassert>
 #include <utility>
 
 #include "rules/board_ops.h"
@@ -19,8 +20,8 @@ bool LeavesKingInCheck(Position& pos, const Move& move) {
 }
 
 CheckContext MakeCheckContext(const Position& pos) {
-    const int king = ops::KingSquare(pos, pos.SideToMove);
-    CheckContext context{static_cast<std::uint8_t>(king), ops::AttackedBy(pos, pos.Opponent, king), 0};
+    const Square king = KingSquare(pos, pos.SideToMove);
+    CheckContext context{king, ops::AttackedBy(pos, pos.Opponent, king), 0};
     const auto& list = pos.PieceList[pos.Opponent];
     for (int i = pos.LastOfficer[pos.Opponent]; i >= 0; --i) {
         const PieceListEntry& entry = list[static_cast<std::size_t>(i)];
@@ -28,11 +29,11 @@ CheckContext MakeCheckContext(const Position& pos) {
         const AttackEntry& line = AttackTable[entry.Square - king];
         if ((KindBit[entry.Kind] & line.Kinds) == 0) continue;
         int x = king + line.Step;
-        while (x != entry.Square && ops::Cell(pos, x).Kind == 0) x += line.Step;
-        if (x == entry.Square || ops::Cell(pos, x).Colour != pos.SideToMove) continue;
-        const int shield = x;
+        while (x != entry.Square && ops::At(pos, x).Kind == kNone) x += line.Step;
+        if (x == entry.Square || ops::At(pos, x).Colour != pos.SideToMove) continue;
+        const Square shield = ToSquare(x);
         x += line.Step;
-        while (x != entry.Square && ops::Cell(pos, x).Kind == 0) x += line.Step;
+        while (x != entry.Square && ops::At(pos, x).Kind == kNone) x += line.Step;
         if (x == entry.Square) context.Pinned |= std::uint64_t{1} << ops::Square64(shield);
     }
     return context;
@@ -48,6 +49,7 @@ void MakeMove(Position& pos, const Move& move) {
     ops::Make(pos, move);
     std::swap(pos.SideToMove, pos.Opponent);
     pos.GameSide = pos.SideToMove;
+    assert(BoardAndListsAgree(pos));
 }
 
 void TakeBackMove(Position& pos, const Move& move) {
@@ -56,6 +58,30 @@ void TakeBackMove(Position& pos, const Move& move) {
     ops::TakeBack(pos, move);
     --pos.PlyCount;
     --pos.Ply;
+    assert(BoardAndListsAgree(pos));
+}
+
+bool BoardAndListsAgree(const Position& pos) {
+    for (const Colour colour : {kWhite, kBlack}) {
+        const int last = pos.LastPiece[colour];
+        if (last < -1 || last > 15 || pos.LastOfficer[colour] > last) return false;
+        for (int i = 0; i <= last; ++i) {
+            const PieceListEntry& entry = PieceListOf(pos, colour)[static_cast<std::size_t>(i)];
+            if (entry.Kind == kNone) continue;
+            if (!OnBoard(entry.Square)) return false;
+            const BoardCell& cell = CellOf(pos, entry.Square);
+            if (cell.Kind != entry.Kind || cell.Colour != colour || cell.ListIndex != i) return false;
+        }
+    }
+    // Every piece on the board stands in its list, unless it is one the lists have no room for.
+    for (int index = 0; index < 120; ++index) {
+        if (!OnBoard(index)) continue;
+        const BoardCell& cell = CellOf(pos, ToSquare(index));
+        if (cell.Kind == kNone || cell.ListIndex >= 16) continue;
+        const PieceListEntry& entry = PieceListOf(pos, cell.Colour)[static_cast<std::size_t>(cell.ListIndex)];
+        if (entry.Kind != cell.Kind || entry.Square != index) return false;
+    }
+    return true;
 }
 
 void ResetHistory(Position& pos) {

@@ -10,14 +10,6 @@ namespace velmarik {
 
 namespace {
 
-inline int Side(const Position& pos) {
-    return pos.SideToMove;
-}
-
-inline bool IsBackRank(int square) {
-    return square < 8 || square >= 112;
-}
-
 // Scratch lists on the stack hold moves packed five bytes apart in the Move's field order, each written with
 // one eight-byte store through a pointer kept in a register (hence the slack of eight bytes). They are sized
 // for the most moves any position can give, so writing needs no test; only the first kMaxMoves reach the
@@ -91,9 +83,8 @@ inline std::uint8_t* WalkPiece(const BoardCell* board, int side, int from, int k
         case kQueen:
         case kRook:
         case kBishop: {
-            const int high = kind == kRook ? 3 : 7;
-            const int low = kind == kBishop ? 4 : 0;
-            for (int n = high; n >= low; --n) {
+            const DirectionRange range = SliderDirections(ToKind(kind));
+            for (int n = range.High; n >= range.Low; --n) {
                 const int d = Directions[static_cast<std::size_t>(n)];
                 int t = from + d;
                 for (; OnBoard(t) && board[t].Kind == 0; t += d)
@@ -115,13 +106,13 @@ inline std::uint8_t* WalkPiece(const BoardCell* board, int side, int from, int k
                 captures.Victims |= 1u << victim;
             }
             if (!OnBoard(t) || board[t].Kind != 0) break;
-            if (IsBackRank(t)) {
+            if (OnBackRank(t)) {
                 out = PutPromotions(out, Pack(t, from, 0, 0, 0));
                 break;
             }
             out = Put(out, base | static_cast<std::uint64_t>(t));
             // A pawn on its second rank (or, placed by the editor, on its first).
-            if (from < 24 || from >= 96) {
+            if (InOuterTwoRanks(from)) {
                 const int t2 = t + step;
                 if (board[t2].Kind == 0) out = Put(out, base | static_cast<std::uint64_t>(t2));
             }
@@ -133,62 +124,53 @@ inline std::uint8_t* WalkPiece(const BoardCell* board, int side, int from, int k
     return out;
 }
 
-const Move& LastMoveMade(const Position& pos) {
-    return pos.GameHistory[pos.Ply - 1];
-}
-
-bool IsDoubleStep(const Move& m) {
-    const int d = m.To - m.From;
-    return m.Piece == kPawn && (d >= 32 || d <= -32);
-}
-
 bool CastlingPossible(const Position& pos, const Move& m) {
-    const int side = Side(pos);
+    const Colour side = pos.SideToMove;
     const int wing = m.To > m.From ? 1 : 0;
-    const auto& squares = CastlingSquares[static_cast<std::size_t>(side)][static_cast<std::size_t>(wing)];
+    const auto& squares = CastlingSquares[side][static_cast<std::size_t>(wing)];
     // The move must be this side's own castling, not one remembered from the other colour.
-    if (m.To != squares[0] || m.From != squares[1] || m.Captured != 0) return false;
+    if (m.To != squares[0] || m.From != squares[1] || m.Captured != kNone) return false;
     // The cheap tests first; all of them must hold.
-    const int mid = (m.To + m.From) / 2;
-    if (ops::Cell(pos, m.To).Kind != 0 || ops::Cell(pos, mid).Kind != 0) return false;
-    if (wing == 0 && ops::Cell(pos, m.To - 1).Kind != 0) return false;
+    const Square mid = ToSquare((m.To + m.From) / 2);
+    if (CellOf(pos, m.To).Kind != kNone || CellOf(pos, mid).Kind != kNone) return false;
+    if (wing == 0 && ops::At(pos, m.To - 1).Kind != kNone) return false;
     if ((CastlingRights(pos, side) & (wing == 1 ? 2 : 1)) == 0) return false;
-    const int opponent = pos.Opponent;
+    const Colour opponent = pos.Opponent;
     return !ops::AttackedBy(pos, opponent, m.From) && !ops::AttackedBy(pos, opponent, m.To) &&
            !ops::AttackedBy(pos, opponent, mid);
 }
 
-bool EnPassantPossible(const Position& pos, const Move& m) {
-    const Move& last = LastMoveMade(pos);
+bool EnPassantPossible(const Position& pos, const Move& m, int lastPly) {
+    const Move& last = pos.GameHistory[lastPly];
     if (!IsDoubleStep(last) || m.Captured != 0) return false;
     if (m.To != (last.To + last.From) / 2) return false;
     // Only a pawn beside the one that stepped twice can take it.
     if (m.From != last.To - 1 && m.From != last.To + 1) return false;
     if (!OnBoard(m.From)) return false;
-    const BoardCell& cell = ops::Cell(pos, m.From);
-    return cell.Kind == kPawn && cell.Colour == Side(pos);
+    const BoardCell& cell = CellOf(pos, m.From);
+    return cell.Kind == kPawn && cell.Colour == pos.SideToMove;
 }
 
 bool PawnMovePossible(const Position& pos, const Move& m) {
-    const int step = PawnStep[static_cast<std::size_t>(Side(pos))];
+    const int step = PawnStep[pos.SideToMove];
     const int d = m.To - m.From;
     // A promotion is exactly a pawn move onto the first or eighth rank.
-    if ((m.Special == 1) != IsBackRank(m.To)) return false;
-    if (m.Captured != 0) return d == step - 1 || d == step + 1;
+    if ((m.Special == 1) != OnBackRank(m.To)) return false;
+    if (m.Captured != kNone) return d == step - 1 || d == step + 1;
     if (d == step) return true;
-    return d == 2 * step && (m.From < 24 || m.From >= 96) && ops::Cell(pos, m.From + step).Kind == 0;
+    return d == 2 * step && InOuterTwoRanks(m.From) && ops::At(pos, m.From + step).Kind == kNone;
 }
 
 }  // namespace
 
-void GenerateMoves(Position& pos) {
-    const int side = pos.SideToMove;
-    const int opponent = pos.Opponent;
+int GenerateMoves(const Position& pos, int lastPly, MoveBuffer& out) {
+    const Colour side = pos.SideToMove;
+    const Colour opponent = pos.Opponent;
     const BoardCell* board = pos.Board.data();
     // Copies of the lists: the list writes below are byte stores, which could otherwise alias them.
-    const auto own = pos.PieceList[static_cast<std::size_t>(side)];
-    const auto victims = pos.PieceList[static_cast<std::size_t>(opponent)];
-    const int lastOwn = pos.LastPiece[static_cast<std::size_t>(side)];
+    const auto own = PieceListOf(pos, side);
+    const auto victims = PieceListOf(pos, opponent);
+    const int lastOwn = pos.LastPiece[side];
 
     // One walk over our pieces gives the non-capturing moves (group 4) and who captures what (group 2).
     std::uint8_t quiet[kMaxQuietMoves * sizeof(Move) + 8];  // uninitialised: only the written part is read
@@ -200,11 +182,11 @@ void GenerateMoves(Position& pos) {
     }
 
     std::uint8_t listed[kMaxListed * sizeof(Move) + 8];
-    std::uint8_t* out = listed;
+    std::uint8_t* put = listed;
 
     // Captures grouped by victim in list order, the opponent's king never among them: pawns on the lower
     // file first, then the pieces from the highest list index down.
-    const int pawnStep = PawnStep[static_cast<std::size_t>(side)];
+    const int pawnStep = PawnStep[side];
     for (unsigned hit = captures.Victims; hit != 0; hit &= hit - 1) {
         const int v = std::countr_zero(hit);
         const int target = victims[static_cast<std::size_t>(v)].Square;
@@ -214,13 +196,13 @@ void GenerateMoves(Position& pos) {
         for (const int c : {1, 2}) {
             if ((pawns & static_cast<unsigned>(c)) == 0) continue;
             const std::uint64_t move = capture | Pack(0, c == 1 ? b - 1 : b + 1, 0, 0, 0);
-            out = IsBackRank(target) ? PutPromotions(out, move) : Put(out, move | Pack(0, 0, 0, kPawn, 0));
+            put = OnBackRank(target) ? PutPromotions(put, move) : Put(put, move | Pack(0, 0, 0, kPawn, 0));
         }
         for (unsigned mask = captures.Pieces[static_cast<std::size_t>(v)]; mask != 0;) {
             const int index = std::bit_width(mask) - 1;
             mask &= ~(1u << index);
             const PieceListEntry& capturer = own[static_cast<std::size_t>(index)];
-            out = Put(out, capture | Pack(0, capturer.Square, 0, capturer.Kind, 0));
+            put = Put(put, capture | Pack(0, capturer.Square, 0, capturer.Kind, 0));
         }
     }
 
@@ -230,42 +212,48 @@ void GenerateMoves(Position& pos) {
         int rights = -1;
         int kingAttacked = -1;
         for (int wing = 1; wing >= 0; --wing) {
-            const auto& squares =
-                CastlingSquares[static_cast<std::size_t>(side)][static_cast<std::size_t>(wing)];
-            const int to = squares[0];
-            const int from = squares[1];
-            const int mid = (to + from) / 2;
+            const auto& squares = CastlingSquares[side][static_cast<std::size_t>(wing)];
+            const Square to = squares[0];
+            const Square from = squares[1];
+            const Square mid = ToSquare((to + from) / 2);
             if (board[to].Kind != 0 || board[mid].Kind != 0 || (wing == 0 && board[to - 1].Kind != 0))
                 continue;
-            if (rights < 0) rights = CastlingRights(pos, side);
+            if (rights < 0) rights = CastlingRightsAt(pos, side, lastPly);
             if ((rights & (wing == 1 ? 2 : 1)) == 0) continue;
             if (kingAttacked < 0) kingAttacked = ops::AttackedBy(pos, opponent, from) ? 1 : 0;
             if (kingAttacked == 1) break;
             if (ops::AttackedBy(pos, opponent, to) || ops::AttackedBy(pos, opponent, mid)) continue;
-            out = Put(out, Pack(to, from, 1, kKing, 0));
+            put = Put(put, Pack(to, from, 1, kKing, 0));
         }
     }
 
-    std::memcpy(out, quiet, static_cast<std::size_t>(q - quiet));
-    out += q - quiet;
+    std::memcpy(put, quiet, static_cast<std::size_t>(q - quiet));
+    put += q - quiet;
 
     // En passant after a double step, the capturer on the lower file first.
-    const Move& last = LastMoveMade(pos);
+    const Move& last = pos.GameHistory[lastPly];
     if (IsDoubleStep(last)) {
-        Move ep{static_cast<std::uint8_t>((last.To + last.From) / 2), 0, 1, kPawn, 0};
+        Move ep{ToSquare((last.To + last.From) / 2), Square{}, 1, kPawn, kNone};
         for (const int f : {last.To - 1, last.To + 1}) {
             if (!OnBoard(f)) continue;
-            ep.From = static_cast<std::uint8_t>(f);
-            if (EnPassantPossible(pos, ep)) out = Put(out, Pack(ep.To, ep.From, 1, kPawn, 0));
+            ep.From = ToSquare(f);
+            if (EnPassantPossible(pos, ep, lastPly)) put = Put(put, Pack(ep.To, ep.From, 1, kPawn, 0));
         }
     }
 
     const int count =
-        std::min(static_cast<int>((out - listed) / static_cast<std::ptrdiff_t>(sizeof(Move))), kMaxMoves);
-    std::memcpy(&pos.MoveList[1], listed, sizeof(Move) * static_cast<std::size_t>(count));
+        std::min(static_cast<int>((put - listed) / static_cast<std::ptrdiff_t>(sizeof(Move))), kMaxMoves);
+    std::memcpy(static_cast<void*>(out.data()), listed, sizeof(Move) * static_cast<std::size_t>(count));
+    return count;
+}
+
+void GenerateMoves(Position& pos) {
+    MoveBuffer moves;
+    const int count = GenerateMoves(pos, pos.Ply - 1, moves);
+    std::copy_n(moves.begin(), count, pos.MoveList.begin() + 1);
     pos.MoveCount = static_cast<std::uint8_t>(count);
     pos.MoveCursor = 0;
-    pos.CurrentMove = count > 0 ? pos.MoveList[static_cast<std::size_t>(count)] : NullMove;
+    pos.CurrentMove = count > 0 ? moves[count - 1] : NullMove;
 }
 
 void NextMove(Position& pos) {
@@ -280,26 +268,26 @@ void NextMove(Position& pos) {
 bool IsMovePossible(const Position& pos, const Move& m) {
     if (!OnBoard(m.From) || !OnBoard(m.To) || m.Special > 1) return false;
     if (m.Special == 1 && m.Piece == kKing) return CastlingPossible(pos, m);
-    if (m.Special == 1 && m.Piece == kPawn) return EnPassantPossible(pos, m);
+    if (m.Special == 1 && m.Piece == kPawn) return EnPassantPossible(pos, m, pos.Ply - 1);
     const bool promotion = m.Special == 1;
     if (promotion && (m.Piece < kQueen || m.Piece > kKnight)) return false;
     if (!promotion && (m.Piece < kKing || m.Piece > kPawn)) return false;
-    const int side = Side(pos);
-    const int kind = promotion ? static_cast<int>(kPawn) : m.Piece;
-    const BoardCell& from = ops::Cell(pos, m.From);
+    const Colour side = pos.SideToMove;
+    const PieceKind kind = promotion ? kPawn : m.Piece;
+    const BoardCell& from = CellOf(pos, m.From);
     if (from.Kind != kind || from.Colour != side) return false;
-    const BoardCell& to = ops::Cell(pos, m.To);
+    const BoardCell& to = CellOf(pos, m.To);
     if (to.Kind != m.Captured) return false;
-    if (m.Captured != 0 && (to.Colour != pos.Opponent || m.Captured == kKing)) return false;
+    if (m.Captured != kNone && (to.Colour != pos.Opponent || m.Captured == kKing)) return false;
     if (kind == kPawn) return PawnMovePossible(pos, m);
     return PieceAttacksSquare(pos, kind, side, m.From, m.To);
 }
 
 // PieceUnmoved for the king and both rooks in one scan of the history.
-int CastlingRightsAt(const Position& pos, int colour, int lastPly) {
+int CastlingRightsAt(const Position& pos, Colour colour, int lastPly) {
     const int home = colour == kWhite ? 0 : 112;
-    const auto at = [&](int square, int kind) {
-        const BoardCell& cell = ops::Cell(pos, square);
+    const auto at = [&](int square, PieceKind kind) {
+        const BoardCell& cell = ops::At(pos, square);
         return cell.Kind == kind && cell.Colour == colour;
     };
     if (!at(home + 4, kKing)) return 0;
@@ -310,22 +298,20 @@ int CastlingRightsAt(const Position& pos, int colour, int lastPly) {
         if (to == home + 0) rights &= ~1;
         if (to == home + 7) rights &= ~2;
     }
-    return rights & ~pos.CastlingDenied[static_cast<std::size_t>(colour)];
+    return rights & ~pos.CastlingDenied[colour];
 }
 
-int CastlingRights(const Position& pos, int colour) {
+int CastlingRights(const Position& pos, Colour colour) {
     return CastlingRightsAt(pos, colour, pos.Ply - 1);
 }
 
-int GenerateLegalMoves(Position& pos, std::array<Move, kMaxMoves>& moves) {
-    ++pos.Ply;
-    GenerateMoves(pos);
+int GenerateLegalMoves(Position& pos, MoveBuffer& moves) {
+    const int count = GenerateMoves(pos, pos.Ply, moves);
     int n = 0;
-    for (int i = 1; i <= pos.MoveCount; ++i) {
-        const Move& m = pos.MoveList[static_cast<std::size_t>(i)];
-        if (!ops::LeavesInCheck(pos, m)) moves[static_cast<std::size_t>(n++)] = m;
+    for (int i = 0; i < count; ++i) {
+        const Move& m = moves[i];
+        if (!ops::LeavesInCheck(pos, m)) moves[n++] = m;
     }
-    --pos.Ply;
     return n;
 }
 

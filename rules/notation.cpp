@@ -11,15 +11,15 @@ namespace {
 constexpr std::string_view kPromotionLetters = "  qrbn";  // index = PieceKind
 }
 
-std::string SquareName(int square) {
+std::string SquareName(Square square) {
     if (!OnBoard(square)) return "-";
-    return {static_cast<char>('a' + (square & 7)), static_cast<char>('1' + (square >> 4))};
+    return {static_cast<char>('a' + FileOf(square)), static_cast<char>('1' + RankOf(square))};
 }
 
-std::optional<int> ParseSquare(std::string_view text) {
+std::optional<Square> ParseSquare(std::string_view text) {
     if (text.size() != 2 || text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8')
         return std::nullopt;
-    return (text[1] - '1') * 16 + (text[0] - 'a');
+    return MakeSquare(text[1] - '1', text[0] - 'a');
 }
 
 std::string MoveToUci(const Move& move) {
@@ -32,8 +32,8 @@ std::string MoveToUci(const Move& move) {
 
 std::optional<Move> ParseUciMove(Position& pos, std::string_view text) {
     if (text.size() != 4 && text.size() != 5) return std::nullopt;
-    const std::optional<int> from = ParseSquare(text.substr(0, 2));
-    const std::optional<int> to = ParseSquare(text.substr(2, 2));
+    const std::optional<Square> from = ParseSquare(text.substr(0, 2));
+    const std::optional<Square> to = ParseSquare(text.substr(2, 2));
     if (!from || !to) return std::nullopt;
     int promotion = 0;
     if (text.size() == 5) {
@@ -42,10 +42,10 @@ std::optional<Move> ParseUciMove(Position& pos, std::string_view text) {
         if (c == ' ' || kind == std::string_view::npos) return std::nullopt;
         promotion = static_cast<int>(kind);
     }
-    std::array<Move, kMaxMoves> moves;
+    MoveBuffer moves;
     const int n = GenerateLegalMoves(pos, moves);
     for (int i = 0; i < n; ++i) {
-        const Move& m = moves[static_cast<std::size_t>(i)];
+        const Move& m = moves[i];
         if (m.From != *from || m.To != *to) continue;
         const bool isPromotion = m.Special == 1 && m.Piece >= kQueen && m.Piece <= kKnight;
         if (isPromotion ? m.Piece == promotion : promotion == 0) return m;

@@ -9,16 +9,16 @@
 
 namespace velmarik {
 
-std::string SquareName(int square);  // "e4"; "-" off the board
+std::string SquareName(Square square);  // "e4"; "-" off the board
 // "e4" -> 0x34; nullopt for anything else.
-std::optional<int> ParseSquare(std::string_view text);
+std::optional<Square> ParseSquare(std::string_view text);
 
 // "e2e4", promotions with the piece letter ("e7e8q"), castling as the king's move ("e1g1"); "0000" for a
 // move without a piece (the NullMove).
 std::string MoveToUci(const Move& move);
 
 // The legal move of the position at the game level that `text` names, or nullopt when the text is no
-// coordinate move or names no legal move. A promotion needs its letter. Overwrites the MoveList.
+// coordinate move or names no legal move. A promotion needs its letter.
 std::optional<Move> ParseUciMove(Position& pos, std::string_view text);
 
 }  // namespace velmarik

@@ -34,22 +34,19 @@ void TakeBackLineMove(Position& pos, const Move& move) {
 // Inside the line GameHistory[Ply - 1] is the last move made, as GenerateMoves expects. The moves of the
 // last ply are only tested and counted, not played.
 std::uint64_t CountLine(Position& pos, int depth) {
-    GenerateMoves(pos);
-    const int n = pos.MoveCount;
+    MoveBuffer moves;
+    const int n = GenerateMoves(pos, pos.Ply - 1, moves);
     std::uint64_t nodes = 0;
     const CheckContext context = MakeCheckContext(pos);
     if (depth == 1) {
-        for (int i = 1; i <= n; ++i) {
+        for (int i = 0; i < n; ++i) {
             // LeavesKingInCheck, inlined: this loop is where perft spends its time.
-            if (!ops::LeavesInCheck(pos, pos.MoveList[static_cast<std::size_t>(i)], context)) ++nodes;
+            if (!ops::LeavesInCheck(pos, moves[i], context)) ++nodes;
         }
         return nodes;
     }
-    std::array<Move, kMaxMoves> moves;  // the MoveList is overwritten by the next ply
-    for (int i = 0; i < n; ++i)
-        moves[static_cast<std::size_t>(i)] = pos.MoveList[static_cast<std::size_t>(i + 1)];
     for (int i = 0; i < n; ++i) {
-        const Move& move = moves[static_cast<std::size_t>(i)];
+        const Move& move = moves[i];
         if (LeavesKingInCheck(pos, move, context)) continue;
         PlayLineMove(pos, move);
         nodes += CountLine(pos, depth - 1);
@@ -109,11 +106,11 @@ int RunPerftCommand(std::span<const std::string_view> args) {
 
     const auto start = std::chrono::steady_clock::now();
     std::uint64_t total = 0;
-    std::array<Move, kMaxMoves> roots;
+    MoveBuffer roots;
     const int n = GenerateLegalMoves(pos, roots);
     ++pos.Ply;  // into the line, as Perft does
     for (int i = 0; i < n; ++i) {
-        const Move& move = roots[static_cast<std::size_t>(i)];
+        const Move& move = roots[i];
         std::uint64_t nodes = 1;
         if (depth > 1) {
             PlayLineMove(pos, move);

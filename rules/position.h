@@ -7,7 +7,14 @@
 
 namespace velmarik {
 
-using Square = std::uint8_t;  // rank * 16 + file; on the board when (square & 0x88) == 0
+// Squares, colours and piece kinds have types of their own, so that a colour cannot be passed where a square
+// is wanted, nor a kind where a colour is. All three are unscoped enumerations of one byte:
+// - They index a table directly, without a cast: PawnStep[colour], ev.PieceSquare[colour][kind][square];
+//   the board is read through CellOf(pos, square) and the piece lists through PieceListOf(pos, colour).
+// - In arithmetic they act as ints (square + 16, square & 7). A computed value becomes a Square again only
+//   through ToSquare (or MakeSquare from rank and file), after OnBoard has accepted it where it may be off
+//   the board; likewise ToKind and ToColour for a number read from a file or a table.
+enum Colour : std::uint8_t { kWhite = 0, kBlack = 1 };
 
 enum PieceKind : std::uint8_t {
     kNone = 0,
@@ -18,36 +25,63 @@ enum PieceKind : std::uint8_t {
     kKnight = 5,
     kPawn = 6
 };
-enum Colour : std::uint8_t { kWhite = 0, kBlack = 1 };
+
+// The 0x88 index rank * 16 + file: a1 = 0, h1 = 7, a8 = 112, h8 = 119; on the board when (square & 0x88) is
+// 0.
+enum Square : std::uint8_t {};
 
 inline constexpr bool OnBoard(int square) {
     return (square & 0x88) == 0;
 }
+inline constexpr Square ToSquare(int index) {
+    return static_cast<Square>(index);
+}
+inline constexpr Square MakeSquare(int rank, int file) {  // rank and file 0..7
+    return ToSquare(rank * 16 + file);
+}
+inline constexpr int RankOf(Square square) {
+    return square >> 4;
+}
+inline constexpr int FileOf(Square square) {
+    return square & 7;
+}
+inline constexpr PieceKind ToKind(int kind) {
+    return static_cast<PieceKind>(kind);
+}
+inline constexpr Colour ToColour(int colour) {
+    return static_cast<Colour>(colour);
+}
+inline constexpr Colour OtherColour(Colour colour) {
+    return static_cast<Colour>(colour ^ 1);
+}
 
+// One square of the board. An empty cell keeps Colour and ListIndex of the piece last taken from it, so
+// that a take back finds the victim's list entry again.
 struct BoardCell {
-    std::int8_t Kind = 0;
-    std::int8_t Colour = 0;
+    PieceKind Kind = kNone;
+    velmarik::Colour Colour = kWhite;
     std::int8_t ListIndex = 0;
+    friend bool operator==(const BoardCell&, const BoardCell&) = default;
 };
 
 struct PieceListEntry {
-    std::uint8_t Square = 0;
-    std::uint8_t Kind = 0;  // 0 = captured
+    velmarik::Square Square{};
+    PieceKind Kind = kNone;  // kNone = captured
 };
 
-// Five bytes, in this order. Special is 1 for castling (Piece 1), en passant (Piece 6) and promotion
+// Five bytes, in this order. Special is 1 for castling (Piece king), en passant (Piece pawn) and promotion
 // (Piece = the new kind).
 struct Move {
-    std::uint8_t To = 0;
-    std::uint8_t From = 0;
+    Square To{};
+    Square From{};
     std::uint8_t Special = 0;
-    std::uint8_t Piece = 0;
-    std::uint8_t Captured = 0;
+    PieceKind Piece = kNone;
+    PieceKind Captured = kNone;
     friend bool operator==(const Move&, const Move&) = default;
 };
 static_assert(sizeof(Move) == 5);
 
-inline constexpr Move NullMove{8, 8, 0, 0, 0};
+inline constexpr Move NullMove{ToSquare(8), ToSquare(8), 0, kNone, kNone};
 
 inline constexpr int kHistoryLow = -200;
 inline constexpr int kHistoryHigh = 30;
@@ -60,18 +94,17 @@ struct HistoryArray {
     const Move& operator[](int ply) const { return Slots[static_cast<std::size_t>(ply - kHistoryLow)]; }
 };
 
-// Castling rights a FEN denied while king and rook stand at home; bits per colour as CastlingRights.
 struct Position {
     std::array<BoardCell, 120> Board{};
     std::array<std::array<PieceListEntry, 16>, 2> PieceList{};
     std::array<std::int8_t, 2> LastOfficer{};
     std::array<std::int8_t, 2> LastPiece{};
-    std::uint8_t SideToMove = kWhite;
-    std::uint8_t Opponent = kWhite;
+    Colour SideToMove = kWhite;
+    Colour Opponent = kWhite;
 
     HistoryArray GameHistory{};
     std::int16_t Ply = 0;
-    std::uint8_t GameSide = kWhite;
+    Colour GameSide = kWhite;
     std::int16_t PlyCount = 0;
 
     std::array<Move, kMaxMoves + 1> MoveList{};  // numbered from 1
@@ -79,7 +112,25 @@ struct Position {
     std::uint8_t MoveCursor = 0;
     Move CurrentMove{};
 
+    // Castling rights a FEN denied while king and rook stand at home, per colour; bits as CastlingRights.
     std::array<std::uint8_t, 2> CastlingDenied{};
 };
+
+inline const BoardCell& CellOf(const Position& pos, Square square) {
+    return pos.Board[square];
+}
+inline BoardCell& CellOf(Position& pos, Square square) {
+    return pos.Board[square];
+}
+inline const std::array<PieceListEntry, 16>& PieceListOf(const Position& pos, Colour colour) {
+    return pos.PieceList[colour];
+}
+inline std::array<PieceListEntry, 16>& PieceListOf(Position& pos, Colour colour) {
+    return pos.PieceList[colour];
+}
+// Entry 0 of a list is its king.
+inline Square KingSquare(const Position& pos, Colour colour) {
+    return pos.PieceList[colour][0].Square;
+}
 
 }  // namespace velmarik

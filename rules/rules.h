@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 
 #include "rules/position.h"
 
@@ -15,10 +16,35 @@ inline constexpr std::array<int, 8> KnightOffsets{14, -14, 18, -18, 31, -31, 33,
 inline constexpr std::array<int, 2> PawnStep{16, -16};
 inline constexpr std::array<std::uint8_t, 7> KindBit{0, 1, 2, 4, 8, 16, 32};
 // [colour][wing: 0 queen side, 1 king side] = {king destination, king origin}
-inline constexpr std::array<std::array<std::array<std::uint8_t, 2>, 2>, 2> CastlingSquares{
-    {{{{2, 4}, {6, 4}}}, {{{114, 116}, {118, 116}}}}};
-inline constexpr std::array<std::uint8_t, 8> InitialBackRank{3, 5, 4, 2, 1, 4, 5, 3};
+inline constexpr std::array<std::array<std::array<Square, 2>, 2>, 2> CastlingSquares{
+    {{{{ToSquare(2), ToSquare(4)}, {ToSquare(6), ToSquare(4)}}},
+     {{{ToSquare(114), ToSquare(116)}, {ToSquare(118), ToSquare(116)}}}}};
+inline constexpr std::array<PieceKind, 8> InitialBackRank{kRook, kKnight, kBishop, kQueen,
+                                                          kKing, kBishop, kKnight, kRook};
 inline constexpr const char* PieceLetters = " KDTLSB";
+
+// The first and the last rank: where a pawn promotes.
+inline constexpr bool OnBackRank(int square) {
+    return square < 8 || square >= 112;
+}
+// The two outer ranks on either side: a pawn here may step twice (from its second rank, or from its first
+// where the editor put it), or stands one step before promoting.
+inline constexpr bool InOuterTwoRanks(int square) {
+    return square < 24 || square >= 96;
+}
+inline constexpr bool IsDoubleStep(const Move& m) {
+    const int d = m.To - m.From;
+    return m.Piece == kPawn && (d >= 32 || d <= -32);
+}
+// The indices into Directions that a slider walks, from High down to Low: queen 7..0, rook 3..0 (the
+// straight lines), bishop 7..4 (the diagonals).
+struct DirectionRange {
+    int High;
+    int Low;
+};
+inline constexpr DirectionRange SliderDirections(PieceKind kind) {
+    return {kind == kRook ? 3 : 7, kind == kBishop ? 4 : 0};
+}
 
 struct AttackEntry {
     std::uint8_t Kinds = 0;
@@ -37,19 +63,19 @@ extern AttackTableType AttackTable;
 
 // Board and piece lists.
 void ClearBoard(Position& pos);
-void PutPiece(Position& pos, int kind, int colour, int square);
+void PutPiece(Position& pos, PieceKind kind, Colour colour, Square square);
 void RebuildPieceLists(Position& pos);
 // The board part of a new game; the caller redraws the screen.
 void SetUpInitialPosition(Position& pos);
 // The 64 squares in the order RebuildPieceLists visits them.
-const std::array<std::uint8_t, 64>& ListOrder();
+const std::array<Square, 64>& ListOrder();
 
 // Attack tests.
 void BuildAttackTable();
-bool PieceReaches(const Position& pos, int kind, int pieceSquare, int target);
-bool AttackedByOpponent(const Position& pos, int square);
-bool AttackedBySideToMove(const Position& pos, int square);
-bool PieceAttacksSquare(const Position& pos, int kind, int colour, int from, int to);
+bool PieceReaches(const Position& pos, PieceKind kind, Square pieceSquare, Square target);
+bool AttackedByOpponent(const Position& pos, Square square);
+bool AttackedBySideToMove(const Position& pos, Square square);
+bool PieceAttacksSquare(const Position& pos, PieceKind kind, Colour colour, Square from, Square to);
 bool InCheck(const Position& pos);  // SideToMove's king attacked
 
 // Make and take back, history, draw counts.
@@ -57,7 +83,7 @@ void ApplyMove(Position& pos, const Move& move, int direction);  // 0 make, 1 ta
 bool LeavesKingInCheck(Position& pos, const Move& move);
 // The check state of SideToMove's king in one position, for testing many moves of that position.
 struct CheckContext {
-    std::uint8_t KingSquare = 0;
+    Square KingSquare{};
     bool InCheck = false;
     // Our pieces that alone stand between the king and an enemy queen, rook or bishop on the line; bit
     // rank * 8 + file.
@@ -69,6 +95,9 @@ CheckContext MakeCheckContext(const Position& pos);
 bool LeavesKingInCheck(Position& pos, const Move& move, const CheckContext& context);
 void MakeMove(Position& pos, const Move& move);
 void TakeBackMove(Position& pos, const Move& move);
+// Whether the piece lists and the board describe the same pieces; debug builds assert it after every
+// MakeMove and TakeBackMove.
+bool BoardAndListsAgree(const Position& pos);
 void ResetHistory(Position& pos);
 void CommitMove(Position& pos);
 void DiscardRedoMoves(Position& pos);
@@ -80,16 +109,46 @@ int FiftyMoveCount(const Position& pos);
 int RepetitionCount(const Position& pos);
 
 // Move generation.
+//
+// The order of the generated moves is fixed and must not change: the opening book names each of its moves
+// by the move's index in this list, so a different order would make every book entry mean another move.
+// The groups are: captures by victim (in the victim's list order; pawns on the lower file, then pieces
+// from the highest list index down), castling (king side first), the non-capturing moves of the pieces
+// from the highest list index down, en passant (capturer on the lower file first).
+//
+// MoveBuffer holds the moves of one generation. It is left uninitialised, so that declaring one costs
+// nothing (perft and the tools declare one per position): only the part a generator wrote may be read.
+class MoveBuffer {
+  public:
+    static constexpr int kCapacity = kMaxMoves;
+    Move* data() { return std::launder(reinterpret_cast<Move*>(Storage)); }
+    const Move* data() const { return std::launder(reinterpret_cast<const Move*>(Storage)); }
+    Move& operator[](int i) { return data()[i]; }
+    const Move& operator[](int i) const { return data()[i]; }
+    Move* begin() { return data(); }
+    const Move* begin() const { return data(); }
+
+  private:
+    alignas(Move) unsigned char Storage[kCapacity * sizeof(Move)];
+};
+// The pseudo-legal moves of SideToMove into the caller's buffer; returns their number (at most kMaxMoves,
+// a position from the editor with more loses the rest). GameHistory[lastPly] is the last move made, which
+// en passant and the castling rights read: the game level passes Ply (its last move played), the search's
+// line Ply - 1.
+int GenerateMoves(const Position& pos, int lastPly, MoveBuffer& out);
+// The game's move list: GenerateMoves into MoveList[1..MoveCount] with the last move at GameHistory[Ply - 1]
+// (the game raises Ply around the call), MoveCursor 0 and CurrentMove the last move listed; NextMove hands
+// them out one by one and then the NullMove.
 void GenerateMoves(Position& pos);
 void NextMove(Position& pos);
 bool IsMovePossible(const Position& pos, const Move& move);
-int CastlingRights(const Position& pos, int colour);  // 1 queen side, 2 king side
+int CastlingRights(const Position& pos, Colour colour);  // 1 queen side, 2 king side
 // CastlingRights with the history scan starting at GameHistory[lastPly] instead of [Ply - 1]; the game level
 // passes Ply (its last move played) without raising Ply first.
-int CastlingRightsAt(const Position& pos, int colour, int lastPly);
+int CastlingRightsAt(const Position& pos, Colour colour, int lastPly);
 // The legal moves at the game level (Ply = index of the last move played) in the generator's order; returns
-// their number. Overwrites the MoveList.
-int GenerateLegalMoves(Position& pos, std::array<Move, kMaxMoves>& moves);
+// their number.
+int GenerateLegalMoves(Position& pos, MoveBuffer& moves);
 inline bool MovesEqual(const Move& a, const Move& b) {
     return a == b;
 }

@@ -27,7 +27,7 @@ int MovingKind(const Move& m) {
 }
 
 // The legal moves at the game level; the caller's buffer.
-using LegalMoves = std::array<Move, kMaxMoves>;
+using LegalMoves = MoveBuffer;
 
 std::string CheckSuffix(Position& pos, const Move& move) {
     // Made in the slot above the last move, so the generator sees it as the last move played; the slot may
@@ -76,7 +76,7 @@ std::string ToSan(Position& pos, const Move& move) {
         bool rivalOnFile = false;
         bool rivalOnRank = false;
         for (int i = 0; i < n; ++i) {
-            const Move& m = moves[static_cast<std::size_t>(i)];
+            const Move& m = moves[i];
             if (m.To != move.To || m.From == move.From || MovingKind(m) != kind || IsCastling(m)) continue;
             rival = true;
             rivalOnFile = rivalOnFile || (m.From & 7) == (move.From & 7);
@@ -119,7 +119,7 @@ std::optional<Move> ParseSan(Position& pos, std::string_view text, std::string& 
     if (t == "O-O" || t == "0-0" || t == "O-O-O" || t == "0-0-0") {
         const int file = t.size() == 3 ? 6 : 2;
         for (int i = 0; i < n; ++i) {
-            const Move& m = moves[static_cast<std::size_t>(i)];
+            const Move& m = moves[i];
             if (IsCastling(m) && (m.To & 7) == file) return m;
         }
         return Fail(error, text, "is no legal castling here");
@@ -165,7 +165,7 @@ std::optional<Move> ParseSan(Position& pos, std::string_view text, std::string& 
 
     std::optional<Move> found;
     for (int i = 0; i < n; ++i) {
-        const Move& m = moves[static_cast<std::size_t>(i)];
+        const Move& m = moves[i];
         if (m.To != *to || MovingKind(m) != kind || IsCastling(m)) continue;
         if (fromFile >= 0 && (m.From & 7) != fromFile) continue;
         if (fromRank >= 0 && (m.From >> 4) != fromRank) continue;

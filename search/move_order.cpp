@@ -1,10 +1,8 @@
 // The staged move generator and the tables that serve its order. A node never builds a move list: each
 // stage writes its moves one at a time into GameHistory[Ply] and hands them to TryMove, in an order that
-// brings cut-offs early, and the generator stops at the first move TryMove answers true. Victims come
+// brings cut-offs early, and the generator stops at the first move TryMove answers kStop. Victims come
 // from the opponent's piece list (queen first, pawns last) and attackers from the own list in reverse
 // (pawns, knights, ..., king), which gives most-valuable-victim, least-valuable-attacker without sorting.
-#include <cstdlib>
-
 #include "rules/board_ops.h"
 #include "rules/rules.h"
 #include "search/search_context.h"
@@ -12,20 +10,6 @@
 namespace velmarik {
 
 namespace {
-
-// The stages of SearchMoves, in the order they are tried.
-enum class Stage : std::uint8_t {
-    kLineMove,         // the move of the previous iteration's principal line
-    kRecaptures,       // captures on the square of the opponent's last move
-    kKillers,          // two remembered best moves of this ply (full-width nodes)
-    kCaptures,         // every other capture, by victim
-    kSeventhRankPawn,  // promotion steps of a remembered seventh-rank pawn (quiescence nodes)
-    kCastling,         // full-width nodes from here to the pawn moves
-    kQuietPieces,
-    kQuietPawns,
-    kEnPassant,  // both kinds of node
-    kDone,
-};
 
 inline Stage NextStage(Stage stage) {
     return static_cast<Stage>(static_cast<std::uint8_t>(stage) + 1);
@@ -35,17 +19,14 @@ inline Move& CurrentSlot(SearchContext& c) {
     return c.Pos.GameHistory[c.Pos.Ply];
 }
 
-inline const BoardCell& Cell(const Position& pos, int square) {
-    return pos.Board[static_cast<std::size_t>(square)];
-}
-
-inline bool OwnPawnOn(const Position& pos, int square) {
-    const BoardCell& cell = Cell(pos, square);
+inline bool OwnPawnOn(const Position& pos, Square square) {
+    const BoardCell& cell = CellOf(pos, square);
     return cell.Kind == kPawn && cell.Colour == pos.SideToMove;
 }
 
-inline bool OnLastRank(int square) {
-    return square < 8 || square >= 112;
+// Offers the move in the current slot; true when TryMove asked the generator to stop.
+inline bool Offer(SearchContext& c, NodeState& n) {
+    return TryMove(c, n) == TryResult::kStop;
 }
 
 // Offers the moves of one stage; true when TryMove asked to stop.
@@ -53,8 +34,8 @@ bool TryStage(SearchContext& c, NodeState& n, Stage stage) {
     Position& pos = c.Pos;
     const int ply = pos.Ply;
     const Move& p = pos.GameHistory[ply - 1];  // the move that led to this node
-    const int side = pos.SideToMove;
-    const int opponent = pos.Opponent;
+    const Colour side = pos.SideToMove;
+    const Colour opponent = pos.Opponent;
 
     switch (stage) {
         case Stage::kLineMove: {
@@ -62,28 +43,23 @@ bool TryStage(SearchContext& c, NodeState& n, Stage stage) {
             const Move& lineMove = (*n.Line)[static_cast<std::size_t>(ply)];
             if (lineMove.Piece == 0) return false;
             CurrentSlot(c) = lineMove;
-            n.Phase = 0;
-            return TryMove(c, n);
+            return Offer(c, n);
         }
         case Stage::kRecaptures:
             if (p.Piece == 0 || p.Piece == kKing) return false;  // no last move, or a king move or castling
-            n.Phase = 1;
             return TryCapturesOn(c, n, p.To);
         case Stage::kKillers:
             if (n.Quiescent) return false;
-            n.Phase = 2;
             for (int slot = 0; slot < 2; ++slot) {
                 Move& m = CurrentSlot(c);
                 m = c.Tables.Killers[static_cast<std::size_t>(ply)][static_cast<std::size_t>(slot)];
-                if (m.Piece != 0 && IsMovePossible(pos, m) && TryMove(c, n)) return true;
+                if (m.Piece != 0 && IsMovePossible(pos, m) && Offer(c, n)) return true;
             }
             return false;
         case Stage::kCaptures:
-            n.Phase = 3;
             // The king, entry 0, is never a target; the last move's square was done as recaptures.
-            for (int i = 1; i <= pos.LastPiece[static_cast<std::size_t>(opponent)]; ++i) {
-                const PieceListEntry& victim =
-                    pos.PieceList[static_cast<std::size_t>(opponent)][static_cast<std::size_t>(i)];
+            for (int i = 1; i <= pos.LastPiece[opponent]; ++i) {
+                const PieceListEntry& victim = PieceListOf(pos, opponent)[static_cast<std::size_t>(i)];
                 if (victim.Kind != 0 && (p.Piece == 0 || victim.Square != p.To) &&
                     TryCapturesOn(c, n, victim.Square)) {
                     return true;
@@ -93,24 +69,22 @@ bool TryStage(SearchContext& c, NodeState& n, Stage stage) {
         case Stage::kSeventhRankPawn: {
             if (!n.Quiescent) return false;
             const int square = c.Tables.SeventhRankPawn[static_cast<std::size_t>(ply)];
-            return square >= 0 && OwnPawnOn(pos, square) && TryQuietMoves(c, n, square);
+            return square >= 0 && OwnPawnOn(pos, ToSquare(square)) && TryQuietMoves(c, n, ToSquare(square));
         }
         case Stage::kCastling:
             return !n.Quiescent && TryCastling(c, n);
         case Stage::kQuietPieces:
             if (n.Quiescent) return false;
             // Knights, bishops, rooks, queen, king.
-            for (int i = pos.LastOfficer[static_cast<std::size_t>(side)]; i >= 0; --i) {
-                const PieceListEntry& e =
-                    pos.PieceList[static_cast<std::size_t>(side)][static_cast<std::size_t>(i)];
-                if (e.Kind != 0 && e.Kind != kPawn && TryQuietMoves(c, n, e.Square)) return true;
+            for (int i = pos.LastOfficer[side]; i >= 0; --i) {
+                const PieceListEntry& e = PieceListOf(pos, side)[static_cast<std::size_t>(i)];
+                if (e.Kind != kNone && e.Kind != kPawn && TryQuietMoves(c, n, e.Square)) return true;
             }
             return false;
         case Stage::kQuietPawns:
             if (n.Quiescent) return false;
-            for (int i = pos.LastPiece[static_cast<std::size_t>(side)]; i >= 0; --i) {
-                const PieceListEntry& e =
-                    pos.PieceList[static_cast<std::size_t>(side)][static_cast<std::size_t>(i)];
+            for (int i = pos.LastPiece[side]; i >= 0; --i) {
+                const PieceListEntry& e = PieceListOf(pos, side)[static_cast<std::size_t>(i)];
                 if (e.Kind == kPawn && TryQuietMoves(c, n, e.Square)) return true;
             }
             return false;
@@ -126,47 +100,48 @@ bool TryStage(SearchContext& c, NodeState& n, Stage stage) {
 
 void SearchMoves(SearchContext& c, NodeState& n) {
     for (Stage stage = Stage::kLineMove; stage != Stage::kDone; stage = NextStage(stage)) {
+        n.Phase = stage;
         if (TryStage(c, n, stage)) return;
     }
 }
 
-bool TryCapturesOn(SearchContext& c, NodeState& n, int target) {
+bool TryCapturesOn(SearchContext& c, NodeState& n, Square target) {
     Position& pos = c.Pos;
-    const int side = pos.SideToMove;
+    const Colour side = pos.SideToMove;
     Move& m = CurrentSlot(c);
-    m.Captured = static_cast<std::uint8_t>(Cell(pos, target).Kind);
+    m.Captured = CellOf(pos, target).Kind;
     m.Special = 0;
-    m.To = static_cast<std::uint8_t>(target);
+    m.To = target;
     m.Piece = kPawn;
 
     // Pawns from the board, the one on the lower file first.
-    const int base = target - PawnStep[static_cast<std::size_t>(side)];
+    const int base = target - PawnStep[side];
     for (int from = base - 1; from <= base + 1; from += 2) {
-        if (!OnBoard(from) || !OwnPawnOn(pos, from)) continue;
-        m.From = static_cast<std::uint8_t>(from);
-        if (OnLastRank(target) ? TryPromotions(c, n) : TryMove(c, n)) return true;
+        if (!OnBoard(from) || !OwnPawnOn(pos, ToSquare(from))) continue;
+        m.From = ToSquare(from);
+        if (OnBackRank(target) ? TryPromotions(c, n) : Offer(c, n)) return true;
     }
 
     // Pieces from the list, king last; a king capture onto a defended square is rejected as illegal.
-    for (int i = pos.LastOfficer[static_cast<std::size_t>(side)]; i >= 0; --i) {
-        const PieceListEntry& e = pos.PieceList[static_cast<std::size_t>(side)][static_cast<std::size_t>(i)];
-        if (e.Kind == 0 || e.Kind == kPawn) continue;
+    for (int i = pos.LastOfficer[side]; i >= 0; --i) {
+        const PieceListEntry& e = PieceListOf(pos, side)[static_cast<std::size_t>(i)];
+        if (e.Kind == kNone || e.Kind == kPawn) continue;
         if (!ops::Reaches(pos, e.Kind, e.Square, target)) continue;  // PieceAttacksSquare for a piece
         m.From = e.Square;
         m.Piece = e.Kind;
-        if (TryMove(c, n)) return true;
+        if (Offer(c, n)) return true;
     }
     return false;
 }
 
-bool TryQuietMoves(SearchContext& c, NodeState& n, int origin) {
+bool TryQuietMoves(SearchContext& c, NodeState& n, Square origin) {
     Position& pos = c.Pos;
     Move& m = CurrentSlot(c);
-    const int kind = Cell(pos, origin).Kind;
+    const PieceKind kind = CellOf(pos, origin).Kind;
     m.Special = 0;
-    m.From = static_cast<std::uint8_t>(origin);
-    m.Piece = static_cast<std::uint8_t>(kind);
-    m.Captured = 0;
+    m.From = origin;
+    m.Piece = kind;
+    m.Captured = kNone;
 
     switch (kind) {
         case kKing:
@@ -174,39 +149,38 @@ bool TryQuietMoves(SearchContext& c, NodeState& n, int origin) {
             for (int d = 7; d >= 0; --d) {
                 const int to = origin + (kind == kKing ? Directions[static_cast<std::size_t>(d)]
                                                        : KnightOffsets[static_cast<std::size_t>(d)]);
-                if (!OnBoard(to) || Cell(pos, to).Kind != 0) continue;
-                m.To = static_cast<std::uint8_t>(to);
-                if (TryMove(c, n)) return true;
+                if (!OnBoard(to) || ops::At(pos, to).Kind != kNone) continue;
+                m.To = ToSquare(to);
+                if (Offer(c, n)) return true;
             }
             return false;
         case kQueen:
         case kRook:
         case kBishop: {
-            // Each ray from near to far: queen 7..0, rook 3..0, bishop 7..4.
-            const int high = kind == kRook ? 3 : 7;
-            const int low = kind == kBishop ? 4 : 0;
-            for (int d = high; d >= low; --d) {
+            // Each ray from near to far.
+            const DirectionRange range = SliderDirections(kind);
+            for (int d = range.High; d >= range.Low; --d) {
                 const int step = Directions[static_cast<std::size_t>(d)];
-                for (int to = origin + step; OnBoard(to) && Cell(pos, to).Kind == 0; to += step) {
-                    m.To = static_cast<std::uint8_t>(to);
-                    if (TryMove(c, n)) return true;
+                for (int to = origin + step; OnBoard(to) && ops::At(pos, to).Kind == kNone; to += step) {
+                    m.To = ToSquare(to);
+                    if (Offer(c, n)) return true;
                 }
             }
             return false;
         }
         case kPawn: {
-            const int step = PawnStep[static_cast<std::size_t>(pos.SideToMove)];
+            const int step = PawnStep[pos.SideToMove];
             const int to = origin + step;
             // A pawn that the editor left on its own last rank has no step.
-            if (!OnBoard(to) || Cell(pos, to).Kind != 0) return false;
-            m.To = static_cast<std::uint8_t>(to);
-            if (OnLastRank(to)) return TryPromotions(c, n);
-            if (TryMove(c, n)) return true;
-            if (origin < 24 || origin >= 96) {
+            if (!OnBoard(to) || ops::At(pos, to).Kind != kNone) return false;
+            m.To = ToSquare(to);
+            if (OnBackRank(to)) return TryPromotions(c, n);
+            if (Offer(c, n)) return true;
+            if (InOuterTwoRanks(origin)) {
                 const int twoSteps = origin + 2 * step;
-                if (Cell(pos, twoSteps).Kind == 0) {
-                    m.To = static_cast<std::uint8_t>(twoSteps);
-                    if (TryMove(c, n)) return true;
+                if (ops::At(pos, twoSteps).Kind == kNone) {
+                    m.To = ToSquare(twoSteps);
+                    if (Offer(c, n)) return true;
                 }
             }
             return false;
@@ -219,9 +193,9 @@ bool TryQuietMoves(SearchContext& c, NodeState& n, int origin) {
 bool TryPromotions(SearchContext& c, NodeState& n) {
     Move& m = CurrentSlot(c);
     m.Special = 1;
-    for (std::uint8_t kind = kQueen; kind <= kKnight; ++kind) {
+    for (const PieceKind kind : {kQueen, kRook, kBishop, kKnight}) {
         m.Piece = kind;
-        if (TryMove(c, n)) return true;
+        if (Offer(c, n)) return true;
     }
     m.Special = 0;
     return false;
@@ -232,12 +206,12 @@ bool TryCastling(SearchContext& c, NodeState& n) {
     Move& m = CurrentSlot(c);
     m.Special = 1;
     m.Piece = kKing;
-    m.Captured = 0;
+    m.Captured = kNone;
     for (int wing : {1, 0}) {  // king side first
         const auto& squares = CastlingSquares[pos.SideToMove][static_cast<std::size_t>(wing)];
         m.To = squares[0];
         m.From = squares[1];
-        if (IsMovePossible(pos, m) && TryMove(c, n)) return true;
+        if (IsMovePossible(pos, m) && Offer(c, n)) return true;
     }
     return false;
 }
@@ -245,16 +219,16 @@ bool TryCastling(SearchContext& c, NodeState& n) {
 bool TryEnPassant(SearchContext& c, NodeState& n) {
     Position& pos = c.Pos;
     const Move p = pos.GameHistory[pos.Ply - 1];
-    if (p.Piece != kPawn || std::abs(p.To - p.From) < 32) return false;
+    if (!IsDoubleStep(p)) return false;
     Move& m = CurrentSlot(c);
     m.Special = 1;
     m.Piece = kPawn;
-    m.Captured = 0;
-    m.To = static_cast<std::uint8_t>((p.To + p.From) / 2);
+    m.Captured = kNone;
+    m.To = ToSquare((p.To + p.From) / 2);
     for (int from = p.To - 1; from <= p.To + 1; from += 2) {
         if (!OnBoard(from)) continue;
-        m.From = static_cast<std::uint8_t>(from);
-        if (IsMovePossible(pos, m) && TryMove(c, n)) return true;
+        m.From = ToSquare(from);
+        if (IsMovePossible(pos, m) && Offer(c, n)) return true;
     }
     return false;
 }
@@ -293,12 +267,13 @@ void ClearSearchTables(SearchContext& c) {
     t.SeventhRankPawn[0] = -1;
     t.SeventhRankPawn[1] = -1;
     // With several pawns on the seventh rank the one on the highest file wins.
-    for (int colour : {kWhite, kBlack}) {
-        const int rankStart = colour == kWhite ? 96 : 16;
-        for (int square = rankStart; square < rankStart + 8; ++square) {
-            const BoardCell& cell = Cell(pos, square);
+    for (const Colour colour : {kWhite, kBlack}) {
+        const int seventhRank = colour == kWhite ? 6 : 1;
+        for (int file = 0; file < 8; ++file) {
+            const Square square = MakeSquare(seventhRank, file);
+            const BoardCell& cell = CellOf(pos, square);
             if (cell.Kind != kPawn || cell.Colour != colour) continue;
-            t.SeventhRankPawn[colour == pos.SideToMove ? 0 : 1] = static_cast<std::int16_t>(square);
+            t.SeventhRankPawn[colour == pos.SideToMove ? 0 : 1] = square;
         }
     }
 }

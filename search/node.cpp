@@ -2,6 +2,7 @@
 // TryMove prepares, makes, searches and takes back the move. The static score is carried down in the
 // NodeRecord and changed by MoveGain, so no position is ever evaluated as a whole.
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "rules/board_ops.h"
@@ -17,21 +18,8 @@ inline std::int16_t S16(int value) {
     return static_cast<std::int16_t>(value);
 }
 
-inline int KingSquare(const Position& pos, int colour) {
-    return pos.PieceList[static_cast<std::size_t>(colour)][0].Square;
-}
-
 inline void SwapSides(Position& pos) {
     std::swap(pos.SideToMove, pos.Opponent);
-}
-
-// PieceAttacksSquare, inline: the test runs for every move prepared.
-inline bool PieceAttacks(const Position& pos, int kind, int colour, int from, int to) {
-    if (kind == kPawn) {
-        const int d = to - from - PawnStep[static_cast<std::size_t>(colour)];
-        return d == 1 || d == -1;
-    }
-    return ops::Reaches(pos, kind, from, to);
 }
 
 // The display of a move offered at the root; ShowProgress shows something only there and from depth 2.
@@ -42,10 +30,14 @@ inline void ShowProgressIfRoot(SearchContext& c) {
     }
 }
 
+inline TryResult StopIf(bool stop) {
+    return stop ? TryResult::kStop : TryResult::kNextMove;
+}
+
 // A move skipped without being made.
-inline bool SkipMove(SearchContext& c) {
+inline Preparation SkipMove(SearchContext& c) {
     ShowProgressIfRoot(c);
-    return true;
+    return Preparation::kSkip;
 }
 
 }  // namespace
@@ -81,32 +73,37 @@ std::int16_t SearchNode(SearchContext& c, std::int16_t alpha, std::int16_t beta,
     return n.Best;
 }
 
-bool TryMove(SearchContext& c, NodeState& n) {
+TryResult TryMove(SearchContext& c, NodeState& n) {
     Position& pos = c.Pos;
     const int ply = pos.Ply;
     const Move& m = pos.GameHistory[ply];
     SearchLine& line = *n.Line;
 
-    if (AlreadySearched(c, n)) return false;
-    if (ply >= kMaxSearchPly) return false;
+    if (AlreadySearched(c, n)) return TryResult::kNextMove;
+    if (ply >= kMaxSearchPly) return TryResult::kNextMove;
 
     n.LocalLine()[static_cast<std::size_t>(ply + 1)] = NullMove;
-    if (n.Phase == 0) n.LocalLine() = line;  // the child receives the rest of the principal line
+    if (n.Phase == Stage::kLineMove)
+        n.LocalLine() = line;  // the child receives the rest of the principal line
 
     // Only nodes on the previous principal line use zero windows, and only for moves other than the line
     // move.
     n.ChildRecord.OnLine = false;
     n.ZeroWindow = false;
     if (n.Record.OnLine) {
-        if (n.Phase == 0) {
+        if (n.Phase == Stage::kLineMove) {
             n.ChildRecord.OnLine = line[static_cast<std::size_t>(ply + 1)].Piece != 0;
         } else {
             n.ZeroWindow = n.Best >= n.Alpha;
         }
     }
 
+#ifndef NDEBUG
+    const auto boardBefore = pos.Board;
+    const Colour sideBefore = pos.SideToMove;
+#endif
     for (;;) {
-        if (PrepareMove(c, n)) return false;
+        if (PrepareMove(c, n) == Preparation::kSkip) return TryResult::kNextMove;
 
         if (n.ChildDepth >= kQuiescenceFloor && !CheckDraw(c, n)) {
             SwapSides(pos);
@@ -124,32 +121,35 @@ bool TryMove(SearchContext& c, NodeState& n) {
             SwapSides(pos);
         }
 
-        ops::TakeBack(pos, m);  // ApplyMove(m, 1)
+        ops::TakeBack(pos, m);
+        assert(pos.Ply == ply && pos.SideToMove == sideBefore && pos.Board == boardBefore);
+        assert(BoardAndListsAgree(pos));
 
-        if (c.StopSearch) return true;
+        if (c.StopSearch) return TryResult::kStop;
         SearchControlStep(c);
 
         if (n.ChildRecord.Value > n.Best) n.Best = n.ChildRecord.Value;
         // The line move's continuation is carried up whether or not it raised Alpha.
         if (MovesEqual(m, line[static_cast<std::size_t>(ply)])) RecordBestLine(c, n);
-        if (n.Alpha >= n.Best) return c.StopSearch;
+        if (n.Alpha >= n.Best) return StopIf(c.StopSearch);
         n.Alpha = n.Best;
         RecordBestLine(c, n);
-        if (n.Best >= n.Beta) return true;
-        if (!n.ZeroWindow || c.StopSearch) return c.StopSearch;
+        if (n.Best >= n.Beta) return TryResult::kStop;
+        if (!n.ZeroWindow || c.StopSearch) return StopIf(c.StopSearch);
 
         // The zero-window search failed high: search the move again with the full window.
-        if (n.Phase != 0 && ply == 0) c.Hooks.ShowSecondTime(c.Results.SearchStopwatch.Seconds);
+        if (n.Phase != Stage::kLineMove && ply == 0)
+            c.Hooks.ShowSecondTime(c.Results.SearchStopwatch.Seconds);
         n.ZeroWindow = false;
     }
 }
 
-bool PrepareMove(SearchContext& c, NodeState& n) {
+Preparation PrepareMove(SearchContext& c, NodeState& n) {
     Position& pos = c.Pos;
     SearchTables& t = c.Tables;
     const int ply = pos.Ply;
     const Move& m = pos.GameHistory[ply];
-    const int side = pos.SideToMove;
+    const Colour side = pos.SideToMove;
 
     int selectiveMargin = 0;
     ++c.Results.NodeCount;
@@ -158,8 +158,8 @@ bool PrepareMove(SearchContext& c, NodeState& n) {
 
     // In the first iteration the quiescence search skips captures of a victim that ranks no higher than
     // the capturer, unless offered as a recapture or made by the piece that moved two plies before.
-    if (c.Results.IterationDepth <= 1 && n.Quiescent && ply >= 2 && m.Captured >= m.Piece && n.Phase != 1 &&
-        pos.GameHistory[ply - 2].To != m.From) {
+    if (c.Results.IterationDepth <= 1 && n.Quiescent && ply >= 2 && m.Captured >= m.Piece &&
+        n.Phase != Stage::kRecaptures && pos.GameHistory[ply - 2].To != m.From) {
         return SkipMove(c);
     }
 
@@ -167,7 +167,7 @@ bool PrepareMove(SearchContext& c, NodeState& n) {
         S16(MoveGain(c.Eval, pos, m, c.Results.BestScore, c.Inputs.ClockSide) - n.Record.Static);
 
     // Check extension; only a check by the moved piece itself is seen.
-    const bool check = PieceAttacks(pos, m.Piece, side, m.To, KingSquare(pos, pos.Opponent));
+    const bool check = ops::PieceAttacks(pos, m.Piece, side, m.To, KingSquare(pos, pos.Opponent));
     t.CheckGivenAt[static_cast<std::size_t>(ply + 1)] = check ? 1 : 0;
     if (check) n.ChildDepth = n.Depth;
 
@@ -180,7 +180,7 @@ bool PrepareMove(SearchContext& c, NodeState& n) {
     // A pawn arriving on its seventh rank keeps the depth and is remembered for the same side two plies on.
     std::int16_t& seventh = t.SeventhRankPawn[static_cast<std::size_t>(ply + 2)];
     seventh = t.SeventhRankPawn[static_cast<std::size_t>(ply)];
-    if (m.Piece == kPawn && (m.To < 24 || m.To >= 96)) {
+    if (m.Piece == kPawn && InOuterTwoRanks(m.To)) {
         seventh = m.To;
         n.ChildDepth = n.Depth;
     }
@@ -200,7 +200,7 @@ bool PrepareMove(SearchContext& c, NodeState& n) {
     }
 
     if (seventh >= 0) {
-        const BoardCell& cell = pos.Board[static_cast<std::size_t>(seventh)];
+        const BoardCell& cell = CellOf(pos, ToSquare(seventh));
         if (cell.Kind != kPawn || cell.Colour != side) seventh = -1;
     }
 
@@ -223,7 +223,7 @@ bool PrepareMove(SearchContext& c, NodeState& n) {
 
     n.ChildRecord.Value = n.ChildRecord.Static;
     ShowProgressIfRoot(c);
-    return false;
+    return Preparation::kSearch;
 }
 
 bool CheckDraw(SearchContext& c, NodeState& n) {

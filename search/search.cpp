@@ -101,7 +101,7 @@ void HandleInputDuringSearch(SearchContext& c) {
     if (!entry.Empty) {
         if (c.Inputs.Thinking) {
             // Only "Spiel" is obeyed while thinking: the best move so far is played.
-            if (entry.CommandCode == kCommandSpiel) {
+            if (entry.PlayBestNow) {
                 c.StopSearch = true;
             } else {
                 hooks.ClearInputLine();

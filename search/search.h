@@ -15,6 +15,16 @@
 namespace velmarik {
 
 inline constexpr int kMaxSearchPly = 30;  // a node at this ply tries no move
+
+// Mate scores: the side mated at ply p scores MatedScore(p) = kMatePerPly * p - kMateBase, so a quicker mate
+// is worth more. A score at least kMateLimit from zero is a mate score; a finished iteration that reaches
+// one ends the deepening.
+inline constexpr std::int16_t kMateBase = 32000;
+inline constexpr std::int16_t kMatePerPly = 128;
+inline constexpr std::int16_t kMateLimit = 28800;
+inline constexpr std::int16_t MatedScore(int ply) {
+    return static_cast<std::int16_t>(kMatePerPly * ply - kMateBase);
+}
 using SearchLine = std::array<Move, kMaxSearchPly + 1>;
 
 // What a search leaves behind; it outlives the call (the game and the displays read it).
@@ -31,23 +41,21 @@ struct SearchResults {
 // act (AllocateTime, SwitchClock, ImmediateCommand); the search reads them afresh at every use. The side
 // to move at the root is the Position's GameSide.
 struct SearchInputs {
-    std::uint8_t ClockSide = kWhite;  // the colour whose clock runs
-    double MoveAllowance = 0.0;       // seconds allowed when Thinking
-    bool Thinking = false;            // the program's own, timed search
-    bool Pondering = false;           // on the opponent's time, the ExpectedReply made as the last game move
-    bool Selective = false;           // the SEL switch: deeper futility pruning
+    Colour ClockSide = kWhite;   // the colour whose clock runs
+    double MoveAllowance = 0.0;  // seconds allowed when Thinking
+    bool Thinking = false;       // the program's own, timed search
+    bool Pondering = false;      // on the opponent's time, the ExpectedReply made as the last game move
+    bool Selective = false;      // the SEL switch: deeper futility pruning
     bool Multi = false;
 };
 
 // The entry that the last PollInput read, as the game's command handling has left it.
 struct SearchEntry {
-    bool Empty = true;    // InputLine is empty
-    bool IsMove = false;  // InputLine is "Move": PlayerMove holds a legal move
-    std::uint8_t CommandCode = 0;
+    bool Empty = true;         // InputLine is empty
+    bool IsMove = false;       // InputLine is "Move": PlayerMove holds a legal move
+    bool PlayBestNow = false;  // the game's command to play the best move so far (its "Spiel")
     Move PlayerMove{};
 };
-
-inline constexpr std::uint8_t kCommandSpiel = 10;
 
 // The search's one seam to the outside. Every function has a harmless default, so a caller overrides
 // only what it shows or needs. Nothing virtual is called per node: the input poll is a read of
@@ -72,7 +80,7 @@ class SearchHooks {
     // level); play it as a game move (GameHistory[Ply + 1] = it, MakeMove), then AllocateTime.
     virtual void PlayPlayerMove() {}
     virtual void AllocateTime() {}  // Thinking on, Pondering off, a new MoveAllowance
-    virtual void ShowSideToMove(int /*side*/) {}
+    virtual void ShowSideToMove(Colour /*side*/) {}
 
     // Every NodeInterval moves prepared (0: never), after a move has been taken back: a host refills its
     // key queue here, a UCI search checks its hard deadline. True: end the search at once, as PollInput.
@@ -89,7 +97,7 @@ class SearchHooks {
     virtual void ShowProgress(int /*depth*/, int /*current*/, int /*total*/, const Move& /*rootMove*/) {}
     virtual void ShowLine(const SearchLine& /*line*/, int /*score*/) {}
     virtual void ClearInputArea() {}
-    virtual void SwitchClock(int /*side*/) {}
+    virtual void SwitchClock(Colour /*side*/) {}
 };
 
 // Finds the best move for the side to move with at most maxIterations iterations. Expects Ply = 0 and

@@ -14,15 +14,8 @@
 namespace velmarik {
 
 inline constexpr std::int16_t kRootWindow = 32512;
-inline constexpr std::int16_t kMateBase = 32000;  // mated at ply p: 128 * p - 32000
-inline constexpr std::int16_t kMateLimit =
-    28800;                                   // a finished iteration this close to mate ends the deepening
 inline constexpr int kQuiescenceFloor = -5;  // deeper moves are scored, not searched
 inline constexpr std::int16_t kBareMaterial = 1104;
-
-inline constexpr std::int16_t MatedScore(int ply) {
-    return static_cast<std::int16_t>(128 * ply - kMateBase);
-}
 
 // Handed to each node by value: is it on the previous principal line, and the static score after the
 // move that led to it, from the mover's view, plain (Static) and with the draw adjustments (Value).
@@ -67,6 +60,26 @@ struct SearchContext {
     std::uint64_t NextNodeCheck = 0;
 };
 
+// The stages of SearchMoves, in the order they are tried; a node remembers which one offered its move.
+enum class Stage : std::uint8_t {
+    kLineMove,         // the move of the previous iteration's principal line
+    kRecaptures,       // captures on the square of the opponent's last move
+    kKillers,          // two remembered best moves of this ply (full-width nodes)
+    kCaptures,         // every other capture, by victim
+    kSeventhRankPawn,  // promotion steps of a remembered seventh-rank pawn (quiescence nodes)
+    kCastling,         // full-width nodes from here to the pawn moves
+    kQuietPieces,
+    kQuietPawns,
+    kEnPassant,  // both kinds of node
+    kDone,
+};
+
+// What TryMove tells the generator: offer the next move, or stop offering (a cut-off, or the search ends).
+enum class TryResult : std::uint8_t { kNextMove, kStop };
+// What PrepareMove decided: make and search the move, or skip it (pruned, illegal, or scored without a
+// search). A searched move is on the board when PrepareMove returns.
+enum class Preparation : std::uint8_t { kSearch, kSkip };
+
 // One activation of SearchNode. TryMove, PrepareMove, CheckDraw and the generators work on it.
 struct NodeState {
     std::int16_t Alpha = 0;
@@ -83,7 +96,7 @@ struct NodeState {
     std::int16_t ChildDepth = 0;
     NodeRecord ChildRecord{};
     bool ZeroWindow = false;
-    std::uint8_t Phase = 0;  // which stage offered the move: 0 line move, 1 recapture, 2 killer, 3 any other
+    Stage Phase = Stage::kLineMove;  // the stage that offered the move
 };
 
 // Deepening, time and input.
@@ -97,14 +110,14 @@ void ReplayFromRoot(SearchContext& c);
 // The node.
 std::int16_t SearchNode(SearchContext& c, std::int16_t alpha, std::int16_t beta, std::int16_t depth,
                         NodeRecord record, SearchLine& line);
-bool TryMove(SearchContext& c, NodeState& n);
-bool PrepareMove(SearchContext& c, NodeState& n);
+TryResult TryMove(SearchContext& c, NodeState& n);
+Preparation PrepareMove(SearchContext& c, NodeState& n);
 bool CheckDraw(SearchContext& c, NodeState& n);
 
 // Move ordering and the search tables.
 void SearchMoves(SearchContext& c, NodeState& n);
-bool TryCapturesOn(SearchContext& c, NodeState& n, int target);
-bool TryQuietMoves(SearchContext& c, NodeState& n, int origin);
+bool TryCapturesOn(SearchContext& c, NodeState& n, Square target);
+bool TryQuietMoves(SearchContext& c, NodeState& n, Square origin);
 bool TryPromotions(SearchContext& c, NodeState& n);
 bool TryCastling(SearchContext& c, NodeState& n);
 bool TryEnPassant(SearchContext& c, NodeState& n);
@@ -116,9 +129,9 @@ void ClearSearchTables(SearchContext& c);
 inline bool AlreadySearched(const SearchContext& c, const NodeState& n) {
     const int ply = c.Pos.Ply;
     const Move& m = c.Pos.GameHistory[ply];
-    if (n.Phase == 0) return false;                                            // the line move itself
+    if (n.Phase == Stage::kLineMove) return false;                             // the line move itself
     if (MovesEqual(m, (*n.Line)[static_cast<std::size_t>(ply)])) return true;  // searched as the line move
-    if (n.Quiescent || n.Phase == 2)
+    if (n.Quiescent || n.Phase == Stage::kKillers)
         return false;  // no killers in quiescence; a killer is no duplicate of itself
     const auto& killers = c.Tables.Killers[static_cast<std::size_t>(ply)];
     return MovesEqual(m, killers[0]) || MovesEqual(m, killers[1]);

@@ -75,18 +75,8 @@ bool InsufficientMaterial(const Position& pos) {
 }
 
 bool HasLegalMove(Position& pos) {
-    ++pos.Ply;
-    GenerateMoves(pos);
-    bool any = false;
-    for (NextMove(pos); pos.CurrentMove.Piece != 0; NextMove(pos)) {
-        Move m = pos.CurrentMove;
-        if (!LeavesKingInCheck(pos, m)) {
-            any = true;
-            break;
-        }
-    }
-    --pos.Ply;
-    return any;
+    MoveBuffer moves;
+    return GenerateLegalMoves(pos, moves) > 0;
 }
 
 // 1 white wins, 0 draw, -1 black wins; reason says why.
@@ -109,9 +99,7 @@ int PlayGame(EngineProcess* white, EngineProcess* black, const std::string& open
             reason = "bad opening move " + m;
             return 0;
         }
-        pos.GameHistory[pos.Ply + 1] = *move;
-        MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
-        CommitMove(pos);
+        PlayAndCommitMove(pos, *move);
         moves += (moves.empty() ? "" : " ") + m;
     }
     white->Send("ucinewgame");
@@ -172,9 +160,7 @@ int PlayGame(EngineProcess* white, EngineProcess* black, const std::string& open
             reason = "illegal move '" + (words.size() >= 2 ? words[1] : line) + "'";
             return loss;
         }
-        pos.GameHistory[pos.Ply + 1] = *move;
-        MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
-        CommitMove(pos);
+        PlayAndCommitMove(pos, *move);
         moves += " " + words[1];
     }
     reason = "move limit";

@@ -11,7 +11,7 @@ namespace velmarik::uci {
 
 namespace {
 
-constexpr int kSearchLevel = 30;
+constexpr int kSearchLevel = kMaxSearchPly;
 constexpr double kNoLimit = 1000000.0;
 // How often, in moves prepared, the hard deadline is looked at: about every millisecond or two.
 constexpr std::uint64_t kDeadlineInterval = 4096;
@@ -196,9 +196,7 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
                 Send("info string illegal move '" + std::string(words[i]) + "'; the moves before it stand");
                 break;
             }
-            next.GameHistory[next.Ply + 1] = *move;
-            MakeMove(next, next.GameHistory[next.Ply + 1]);
-            CommitMove(next);
+            PlayAndCommitMove(next, *move);
         }
     }
     pos_ = next;
@@ -209,10 +207,10 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     go_ = ParseGo({words.begin() + 1, words.end()}, error);
     if (!error.empty()) Send("info string " + error);
 
-    const int side = pos_.SideToMove;
+    const Colour side = pos_.SideToMove;
     TimePlan plan = PlanTime(go_, side);
     inputs_ = SearchInputs{};
-    inputs_.ClockSide = static_cast<std::uint8_t>(side);
+    inputs_.ClockSide = side;
     inputs_.Selective = selective_;
     inputs_.Multi = false;
     if (go_.Ponder) {
@@ -230,7 +228,7 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     lastInfo_.clear();
     searching_ = true;
 
-    pos_.GameSide = static_cast<std::uint8_t>(side);
+    pos_.GameSide = side;
     pos_.Ply = 0;
     Hooks hooks(*this);
     SearchBestMove(pos_, eval_, results_, inputs_, hooks, go_.Depth > 0 ? go_.Depth : kSearchLevel);
@@ -310,7 +308,8 @@ void UciEngine::SendInfo(int depth) {
         text += " " + MoveToUci(m);
     }
     // The line may be reported twice for one change (new best move, then the iteration's end).
-    const std::string key = std::to_string(depth) + " " + std::to_string(nodes) + text.substr(text.find(" pv"));
+    const std::string key =
+        std::to_string(depth) + " " + std::to_string(nodes) + text.substr(text.find(" pv"));
     if (key == lastInfo_) return;
     lastInfo_ = key;
     Send(text);

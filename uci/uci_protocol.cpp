@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "search/search.h"
+
 namespace velmarik::uci {
 
 std::vector<std::string_view> SplitWords(std::string_view line) {
@@ -68,7 +70,7 @@ GoParams ParseGo(const std::vector<std::string_view>& words, std::string& error)
         }
         ++i;
         if (w == "movestogo") go.MovesToGo = static_cast<int>(std::clamp<std::int64_t>(scratch, 0, 1000));
-        if (w == "depth") go.Depth = static_cast<int>(std::clamp<std::int64_t>(scratch, 1, 30));
+        if (w == "depth") go.Depth = static_cast<int>(std::clamp<std::int64_t>(scratch, 1, kMaxSearchPly));
     }
     return go;
 }
@@ -105,11 +107,10 @@ TimePlan PlanTime(const GoParams& go, int sideToMove) {
 }
 
 std::string FormatScore(int bestScore) {
-    constexpr int kMateBound = 28800;
-    if (bestScore >= kMateBound || bestScore <= -kMateBound) {
-        // Mate at ply p scores 32000 - 128 p for the winner.
+    if (bestScore >= kMateLimit || bestScore <= -kMateLimit) {
+        // Mate at ply p scores -MatedScore(p) for the winner; rounded to the nearest ply.
         const int magnitude = std::abs(bestScore);
-        const int plies = std::max(0, (32000 - magnitude + 64) / 128);
+        const int plies = std::max(0, (kMateBase - magnitude + kMatePerPly / 2) / kMatePerPly);
         if (plies == 0) return "mate 0";
         if (bestScore > 0) return "mate " + std::to_string(std::max(1, (plies + 1) / 2));
         return "mate -" + std::to_string(std::max(1, plies / 2));

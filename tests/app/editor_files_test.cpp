@@ -6,6 +6,7 @@
 #include "../files/files_fixture.h"
 #include "app/editor.h"
 #include "app_fixture.h"
+#include "tests/support.h"
 
 namespace velmarik {
 namespace {
@@ -35,7 +36,7 @@ class EditorFiles : public test::TempDir {
 };
 
 Move PlayE4(Position& pos) {
-    const Move e4{0x34, 0x14, 0, kPawn, 0};
+    const Move e4 = test::MoveOf(kPawn, "e2", "e4");
     pos.GameHistory[pos.Ply + 1] = e4;
     MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
     CommitMove(pos);

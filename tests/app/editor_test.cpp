@@ -6,6 +6,7 @@
 
 #include "app_fixture.h"
 #include "search/search.h"
+#include "tests/support.h"
 
 namespace velmarik {
 namespace {
@@ -25,9 +26,7 @@ std::string Pieces(const Position& pos) {
     return text;
 }
 
-int Square(const char* name) {
-    return (name[1] - '1') * 16 + (name[0] - 'a');
-}
+using test::Sq;
 
 struct EditorCase {
     const char* Name;
@@ -91,10 +90,10 @@ TEST(PositionEditor, LeavesOnlyWithAPossiblePosition) {
             EXPECT_EQ(pos.Board[king].Colour, colour);
         }
         Position copy = pos;
-        std::array<Move, kMaxMoves> moves{};
+        MoveBuffer moves;
         EXPECT_GT(GenerateLegalMoves(copy, moves), 0);
-        copy.SideToMove ^= 1;
-        copy.Opponent ^= 1;
+        copy.SideToMove = OtherColour(copy.SideToMove);
+        copy.Opponent = OtherColour(copy.Opponent);
         GenerateLegalMoves(copy, moves);
     }
 }
@@ -110,11 +109,9 @@ TEST(PositionEditor, ARefusedQuitLeavesTheEditorOpenForCorrections) {
 TEST(PositionEditor, AChangedPositionStartsANewHistory) {
     AppRig r;
     Position& pos = r.prog.Pos;
-    pos.GameHistory[-1].Captured = 1;  // the start-position mark the book looks for
+    pos.GameHistory[-1].Captured = kKing;  // the start-position mark the book looks for
     // e2e4 e7e5 played as the game plays them, then e7e5 taken back, so it waits to be replayed.
-    const Move moves[] = {
-        {static_cast<std::uint8_t>(Square("e4")), static_cast<std::uint8_t>(Square("e2")), 0, kPawn, 0},
-        {static_cast<std::uint8_t>(Square("e5")), static_cast<std::uint8_t>(Square("e7")), 0, kPawn, 0}};
+    const Move moves[] = {test::MoveOf(kPawn, "e2", "e4"), test::MoveOf(kPawn, "e7", "e5")};
     for (const Move& m : moves) {
         pos.GameHistory[pos.Ply + 1] = m;
         MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
@@ -137,12 +134,11 @@ TEST(PositionEditor, QuitAtOnceKeepsTheGameButCountsMovesFromTheClock) {
         SCOPED_TRACE(clockSide);
         AppRig r;
         Position& pos = r.prog.Pos;
-        Move e4{static_cast<std::uint8_t>(Square("e4")), static_cast<std::uint8_t>(Square("e2")), 0, kPawn,
-                0};
+        Move e4 = test::MoveOf(kPawn, "e2", "e4");
         pos.GameHistory[pos.Ply + 1] = e4;
         MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
         CommitMove(pos);
-        r.prog.Game.Search.ClockSide = static_cast<std::uint8_t>(clockSide);
+        r.prog.Game.Search.ClockSide = ToColour(clockSide);
         for (int row = 3; row <= 18; ++row)
             for (int column = 44; column <= 78; ++column) r.p.Screen.At(column, row).Char = 'X';
         r.host.Keys("q\r");
@@ -164,9 +160,9 @@ TEST(PositionEditor, ShowsItsBarAndThePiecesAsTheyArePlaced) {
     r.host.Keys("c\rw\rke1\r");  // the Ctrl+C after the script ends the editor
     EXPECT_EQ(PositionEditor(r.prog), EntryResult::kStopProgram);
     EXPECT_EQ(r.Text(1, 1, 79), std::string(kEditorCommands));
-    EXPECT_EQ(r.prog.Display.ShownBoard[Square("e1")].Kind, kKing);
-    EXPECT_EQ(r.prog.Display.ShownBoard[Square("d1")].Kind, 0);
-    EXPECT_EQ(r.prog.Display.ShownBoard[Square("e8")].Kind, 0);
+    EXPECT_EQ(r.prog.Display.ShownBoard[Sq("e1")].Kind, kKing);
+    EXPECT_EQ(r.prog.Display.ShownBoard[Sq("d1")].Kind, 0);
+    EXPECT_EQ(r.prog.Display.ShownBoard[Sq("e8")].Kind, 0);
 }
 
 TEST(PositionEditor, CtrlCAndCtrlBreakStopTheProgram) {

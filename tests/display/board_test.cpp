@@ -5,18 +5,17 @@ namespace {
 
 class BoardTest : public DisplayTest {
   protected:
-    void Put(const char* square, int kind, int colour) {
-        pos.Board[static_cast<std::size_t>(Sq(square))] =
-            BoardCell{static_cast<std::int8_t>(kind), static_cast<std::int8_t>(colour), 0};
+    void Put(const char* square, PieceKind kind, Colour colour) {
+        CellOf(pos, Sq(square)) = {kind, colour, 0};
     }
-    void Clear(const char* square) { pos.Board[static_cast<std::size_t>(Sq(square))] = BoardCell{}; }
+    void Clear(const char* square) { CellOf(pos, Sq(square)) = BoardCell{}; }
     void Initial() {
         for (int f = 0; f < 8; ++f) {
-            auto kind = static_cast<std::int8_t>(InitialBackRank[static_cast<std::size_t>(f)]);
-            pos.Board[static_cast<std::size_t>(f)] = {kind, kWhite, 0};
-            pos.Board[static_cast<std::size_t>(16 + f)] = {kPawn, kWhite, 0};
-            pos.Board[static_cast<std::size_t>(96 + f)] = {kPawn, kBlack, 0};
-            pos.Board[static_cast<std::size_t>(112 + f)] = {kind, kBlack, 0};
+            const PieceKind kind = InitialBackRank[static_cast<std::size_t>(f)];
+            CellOf(pos, MakeSquare(0, f)) = {kind, kWhite, 0};
+            CellOf(pos, MakeSquare(1, f)) = {kPawn, kWhite, 0};
+            CellOf(pos, MakeSquare(6, f)) = {kPawn, kBlack, 0};
+            CellOf(pos, MakeSquare(7, f)) = {kind, kBlack, 0};
         }
     }
     void Draw() {

@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "platform/platform.h"
 #include "rules/rules.h"
+#include "tests/support.h"
 
 namespace velmarik {
 
@@ -22,15 +23,11 @@ class DisplayTest : public ::testing::Test {
     DisplayState d;
 };
 
-inline Move MakeMove(int from, int to, int piece, int captured = 0, int special = 0) {
-    return Move{static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(from),
-                static_cast<std::uint8_t>(special), static_cast<std::uint8_t>(piece),
-                static_cast<std::uint8_t>(captured)};
+// A move record from square indices, as the display tests write them.
+inline Move MakeMove(Square from, Square to, PieceKind piece, PieceKind captured = kNone, int special = 0) {
+    return Move{to, from, static_cast<std::uint8_t>(special), piece, captured};
 }
 
-// Squares by name: Sq("e2").
-inline int Sq(const char* name) {
-    return (name[1] - '1') * 16 + (name[0] - 'a');
-}
+using test::Sq;
 
 }  // namespace velmarik

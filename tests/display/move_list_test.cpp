@@ -77,7 +77,7 @@ class PrinterListTest : public MoveListTest {
 };
 
 TEST_F(PrinterListTest, PrintsOneLinePerMoveWhilePrinterIsOn) {
-    const Move castle = MakeMove(Sq("e1"), Sq("g1"), kKing, 0, 1);
+    const Move castle = MakeMove(Sq("e1"), Sq("g1"), kKing, kNone, 1);
     EXPECT_TRUE(ListAndPrintMove(p, d, 0, kE4));
     EXPECT_FALSE(std::filesystem::exists(Dir / "LPT1"));
     d.PrinterOn = true;

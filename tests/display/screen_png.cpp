@@ -15,15 +15,14 @@ using namespace velmarik;
 
 namespace {
 
+// Squares as 0x88 indices, kinds and colours as numbers: the picture's set-up reads as a table.
 void Put(Position& pos, int square, int kind, int colour) {
-    pos.Board[static_cast<std::size_t>(square)].Kind = static_cast<std::int8_t>(kind);
-    pos.Board[static_cast<std::size_t>(square)].Colour = static_cast<std::int8_t>(colour);
+    CellOf(pos, ToSquare(square)).Kind = ToKind(kind);
+    CellOf(pos, ToSquare(square)).Colour = ToColour(colour);
 }
 
-Move M(int from, int to, int piece, int captured = 0, int special = 0) {
-    return Move{static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(from),
-                static_cast<std::uint8_t>(special), static_cast<std::uint8_t>(piece),
-                static_cast<std::uint8_t>(captured)};
+Move M(int from, int to, PieceKind piece) {
+    return Move{ToSquare(to), ToSquare(from), 0, piece, kNone};
 }
 
 }  // namespace
@@ -79,8 +78,9 @@ int main(int argc, char** argv) {
     }
     UpdateBoard(p, d, pos);
     ShowSideToMove(p, kBlack);
-    const Move line[] = {M(117, 98, kBishop), M(4, 6, kKing, 0, 1),    M(118, 85, kKnight),
-                         M(19, 35, kPawn),    M(98, 98 - 17, kBishop), Move{}};
+    const Move line[] = {M(117, 98, kBishop),     Move{ToSquare(6), ToSquare(4), 1, kKing, kNone},
+                         M(118, 85, kKnight),     M(19, 35, kPawn),
+                         M(98, 98 - 17, kBishop), Move{}};
     ShowLine(p, d, line, 38);
     ShowProgress(p, d, 5, 3, 27, M(117, 98, kBishop));
     ShowSearchTime(p, d, 65);

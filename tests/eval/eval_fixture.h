@@ -10,29 +10,21 @@
 #include "eval/eval.h"
 #include "rules/fen.h"
 #include "rules/rules.h"
+#include "tests/support.h"
 
 namespace velmarik::eval_test {
 
-inline constexpr const char* kInitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+inline constexpr const char* kInitialFen = kStartFen.data();
+using test::Sq;
 
-// "e4" -> 0x34.
-constexpr int Sq(const char* name) {
-    return (name[1] - '1') * 16 + (name[0] - 'a');
+constexpr Move Quiet(PieceKind piece, const char* from, const char* to) {
+    return test::MoveOf(piece, from, to);
 }
-
-constexpr Move Quiet(int piece, const char* from, const char* to) {
-    return Move{static_cast<std::uint8_t>(Sq(to)), static_cast<std::uint8_t>(Sq(from)), 0,
-                static_cast<std::uint8_t>(piece), 0};
+constexpr Move Capture(PieceKind piece, const char* from, const char* to, PieceKind captured) {
+    return test::MoveOf(piece, from, to, captured);
 }
-constexpr Move Capture(int piece, const char* from, const char* to, int captured) {
-    Move m = Quiet(piece, from, to);
-    m.Captured = static_cast<std::uint8_t>(captured);
-    return m;
-}
-constexpr Move Special(int piece, const char* from, const char* to, int captured = 0) {
-    Move m = Capture(piece, from, to, captured);
-    m.Special = 1;
-    return m;
+constexpr Move Special(PieceKind piece, const char* from, const char* to, PieceKind captured = kNone) {
+    return test::MoveOf(piece, from, to, captured, 1);
 }
 
 struct Prepared {
@@ -48,15 +40,15 @@ struct Prepared {
         pos.Ply = 0;
     }
 
+    // Colour and kind as the tests' tables hold them, numbers.
     std::int16_t Value(int colour, int kind, const char* square) const {
-        return ev.PieceSquare[static_cast<std::size_t>(colour)][static_cast<std::size_t>(kind)]
-                             [static_cast<std::size_t>(Sq(square))];
+        return ev.PieceSquare[ToColour(colour)][ToKind(kind)][Sq(square)];
     }
 
     // The gain of a move at the current ply, written to the history first as the search does.
     int Gain(const Move& m, int bestScore = 0, int clockSide = kWhite) {
         pos.GameHistory[pos.Ply] = m;
-        return MoveGain(ev, pos, m, bestScore, clockSide);
+        return MoveGain(ev, pos, m, bestScore, ToColour(clockSide));
     }
 };
 

@@ -13,13 +13,13 @@ namespace {
 int Terms(Prepared& p, const Move& m, int bestScore = 0, int clockSide = kWhite) {
     const int s = p.pos.SideToMove;
     return p.Gain(m, bestScore, clockSide) -
-           (PieceWorth(p.ev, m.Piece, s, m.To) - PieceWorth(p.ev, m.Piece, s, m.From));
+           (PieceWorth(p.ev, m.Piece, ToColour(s), m.To) - PieceWorth(p.ev, m.Piece, ToColour(s), m.From));
 }
 
 void SetSides(Position& pos, int mover, int gameSide) {
-    pos.SideToMove = static_cast<std::uint8_t>(mover);
-    pos.Opponent = static_cast<std::uint8_t>(1 - mover);
-    pos.GameSide = static_cast<std::uint8_t>(gameSide);
+    pos.SideToMove = ToColour(mover);
+    pos.Opponent = ToColour(1 - mover);
+    pos.GameSide = ToColour(gameSide);
 }
 
 struct GainCase {
@@ -179,7 +179,9 @@ TEST(MoveGain, Promotion) {
 TEST(MoveGain, CaptureTermsByBestScore) {
     struct Case {
         const char* Fen;
-        int Mover, BestScore, Captured, Change;
+        int Mover, BestScore;
+        PieceKind Captured;
+        int Change;
     };
     const char* middle = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
     const char* end = "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1";
@@ -260,7 +262,7 @@ TEST(MoveGain, QueenBeforeTheMinors) {
     const Case cases[] = {{kWhite, kWhite, 0}, {kWhite, kBlack, -64}, {kBlack, kBlack, 0}};
     for (const auto& c : cases) {
         auto p = PrepareFen("rnbqkbnr/pppppppp/8/8/8/2NBBN2/PPPPPPPP/R2QK2R w KQkq - 0 1");
-        p->pos.GameSide = static_cast<std::uint8_t>(c.GameSide);
+        p->pos.GameSide = ToColour(c.GameSide);
         EXPECT_EQ(Terms(*p, Quiet(kQueen, "d1", "e2"), 0, c.ClockSide), c.Expected)
             << c.GameSide << " " << c.ClockSide;
     }
@@ -466,7 +468,7 @@ TEST(KingNear, CornerSquares) {
         for (int colour = 0; colour < 2; ++colour) {
             Position pos;
             pos.Board[Sq(c.King)].Kind = kKing;
-            pos.Board[Sq(c.King)].Colour = static_cast<std::int8_t>(colour);
+            pos.Board[Sq(c.King)].Colour = ToColour(colour);
             EXPECT_EQ(KingNearG1(pos), c.G1) << c.King;
             EXPECT_EQ(KingNearG8(pos), c.G8) << c.King;
             EXPECT_EQ(KingNearB1(pos), c.B1) << c.King;

@@ -251,7 +251,7 @@ TEST(PreparePosition, RootScoreAddsThePawnStructure) {
         ASSERT_NE(expected, 0) << fen;
         for (int s = 0; s < 120; ++s) {
             if (!OnBoard(s) || pos.Board[s].Kind == kNone) continue;
-            const int worth = PieceWorth(p->ev, pos.Board[s].Kind, pos.Board[s].Colour, s);
+            const int worth = PieceWorth(p->ev, pos.Board[s].Kind, pos.Board[s].Colour, ToSquare(s));
             expected += pos.Board[s].Colour == pos.SideToMove ? worth : -worth;
         }
         EXPECT_EQ(p->root.RootScore, expected) << fen;

@@ -8,14 +8,15 @@
 
 #include "files_fixture.h"
 #include "rules/rules.h"
+#include "tests/support.h"
 
 namespace velmarik {
 namespace {
 
-constexpr Move kE2E4{0x34, 0x14, 0, kPawn, 0};
-constexpr Move kE7E5{0x44, 0x64, 0, kPawn, 0};
-constexpr Move kShortCastling{0x76, 0x74, 1, kKing, 0};
-constexpr Move kKnightTakes{0x35, 0x17, 0, kKnight, kPawn};  // Sh2xf4, only the text counts here
+constexpr Move kE2E4 = test::MoveOf(kPawn, "e2", "e4");
+constexpr Move kE7E5 = test::MoveOf(kPawn, "e7", "e5");
+constexpr Move kShortCastling = test::MoveOf(kKing, "e8", "g8", kNone, 1);
+constexpr Move kKnightTakes = test::MoveOf(kKnight, "h2", "f4", kPawn);  // Sh2xf4, only the text counts here
 
 TEST(FormatLogLine, FieldsInTheirWidths) {
     struct Case {

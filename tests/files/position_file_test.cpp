@@ -48,7 +48,7 @@ TEST_F(PositionFile, InitialPositionIsWrittenInSquareOrderAndReadBack) {
     EXPECT_EQ(Pieces(initial).size(), 32u);
 
     Position read;
-    PutPiece(read, kQueen, kWhite, 0x44);  // cleared by the reader
+    PutPiece(read, kQueen, kWhite, ToSquare(0x44));  // cleared by the reader
     read.SideToMove = read.GameSide = read.Opponent = kBlack;
     bool flipped = false;
     EXPECT_EQ(ReadPositionFile(read, flipped, PathOf("start.pos"), error), ReadPositionResult::kOk);
@@ -61,8 +61,8 @@ TEST_F(PositionFile, InitialPositionIsWrittenInSquareOrderAndReadBack) {
 
 TEST_F(PositionFile, SideToMoveAndFlippedBoardAreWritten) {
     Position pos;
-    PutPiece(pos, kKing, kWhite, 0x04);
-    PutPiece(pos, kKing, kBlack, 0x74);
+    PutPiece(pos, kKing, kWhite, ToSquare(0x04));
+    PutPiece(pos, kKing, kBlack, ToSquare(0x74));
     pos.SideToMove = kBlack;
     std::string error;
     ASSERT_TRUE(WritePositionFile(pos, true, PathOf("b.pos"), error)) << error;
@@ -193,9 +193,9 @@ TEST_F(PositionFile, ReaderIsLenientAndStopsAtLinesThatNameNoPiece) {
         SCOPED_TRACE(c.Name);
         Put("case.pos", c.Content);
         Position pos;
-        PutPiece(pos, kQueen, kBlack, 0x33);  // cleared by every read that opens the file
-        pos.SideToMove = pos.GameSide = 2;
-        pos.Opponent = 2;
+        PutPiece(pos, kQueen, kBlack, ToSquare(0x33));  // cleared by every read that opens the file
+        pos.SideToMove = pos.GameSide = ToColour(2);
+        pos.Opponent = ToColour(2);
         bool flipped = c.FlippedBefore;
         std::string error;
         EXPECT_EQ(ReadPositionFile(pos, flipped, PathOf("case.pos"), error), c.Result);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "rules/rules.h"
-#include "test_util.h"
+#include "tests/support.h"
 
 namespace velmarik {
 namespace {
@@ -46,7 +46,7 @@ TEST(PieceAttacksSquare, PawnsCoverDiagonalsOnly) {
 TEST(PieceAttacksSquare, SlidersAndNeighbours) {
     const Position pos = FromFen("4k3/8/8/3p4/8/1Q6/p7/4K3 w - - 0 1");
     struct Row {
-        int kind;
+        PieceKind kind;
         const char* from;
         const char* to;
         bool covers;

@@ -2,7 +2,7 @@
 
 #include "rules/position.h"
 #include "rules/rules.h"
-#include "test_util.h"
+#include "tests/support.h"
 
 namespace velmarik {
 namespace {
@@ -90,7 +90,7 @@ TEST(RebuildPieceLists, KingQueenAndEightPawns) {
     ClearBoard(pos);
     PutPiece(pos, kKing, kWhite, Sq("g1"));
     PutPiece(pos, kQueen, kWhite, Sq("d1"));
-    for (int f = 0; f < 8; ++f) PutPiece(pos, kPawn, kWhite, 16 + f);
+    for (int f = 0; f < 8; ++f) PutPiece(pos, kPawn, kWhite, MakeSquare(1, f));
     RebuildPieceLists(pos);
     EXPECT_EQ(pos.PieceList[kWhite][0].Kind, kKing);
     EXPECT_EQ(pos.PieceList[kWhite][1].Kind, kQueen);
@@ -120,9 +120,9 @@ TEST(RebuildPieceLists, IgnoresCellsOffTheBoard) {
     Position pos;
     ClearBoard(pos);
     PutPiece(pos, kKing, kWhite, Sq("e1"));
-    PutPiece(pos, kRook, kWhite, 8);      // file 8 of the first rank
-    PutPiece(pos, kQueen, kBlack, 0x7f);  // file 15 of the eighth rank
-    PutPiece(pos, kQueen, kBlack, 200);   // no cell: ignored
+    PutPiece(pos, kRook, kWhite, ToSquare(8));      // file 8 of the first rank
+    PutPiece(pos, kQueen, kBlack, ToSquare(0x7f));  // file 15 of the eighth rank
+    PutPiece(pos, kQueen, kBlack, ToSquare(200));   // no cell: ignored
     RebuildPieceLists(pos);
     EXPECT_EQ(pos.LastPiece[kWhite], 0);
     EXPECT_EQ(pos.LastPiece[kBlack], -1);
@@ -133,8 +133,8 @@ TEST(RebuildPieceLists, NeverWritesPastSixteenEntries) {
     Position pos;
     ClearBoard(pos);
     PutPiece(pos, kKing, kWhite, Sq("e1"));
-    for (int s = 16; s < 16 + 8; ++s) PutPiece(pos, kPawn, kWhite, s);
-    for (int s = 32; s < 32 + 8; ++s) PutPiece(pos, kPawn, kWhite, s);
+    for (int f = 0; f < 8; ++f) PutPiece(pos, kPawn, kWhite, MakeSquare(1, f));
+    for (int f = 0; f < 8; ++f) PutPiece(pos, kPawn, kWhite, MakeSquare(2, f));
     RebuildPieceLists(pos);  // 17 white pieces: the last one in list order gets no entry
     EXPECT_EQ(pos.LastPiece[kWhite], 15);
 }

@@ -4,7 +4,7 @@
 
 #include "rules/notation.h"
 #include "rules/rules.h"
-#include "test_util.h"
+#include "tests/support.h"
 
 namespace velmarik {
 namespace {
@@ -111,7 +111,7 @@ TEST(Fen, RefusesWithAMessageAndLeavesThePositionAlone) {
 TEST(Notation, UciCoordinates) {
     EXPECT_EQ(SquareName(Sq("a1")), "a1");
     EXPECT_EQ(SquareName(Sq("h8")), "h8");
-    EXPECT_EQ(SquareName(8), "-");
+    EXPECT_EQ(SquareName(ToSquare(8)), "-");
     EXPECT_EQ(ParseSquare("e4"), Sq("e4"));
     for (const char* bad : {"", "e", "e44", "i1", "a0", "E4"})
         EXPECT_FALSE(ParseSquare(bad).has_value()) << bad;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "rules/rules.h"
-#include "test_util.h"
+#include "tests/support.h"
 
 namespace velmarik {
 namespace {
@@ -49,6 +49,7 @@ TEST(ApplyMove, TakeBackRestoresEveryKindOfMove) {
         // Through the game-level wrappers as well.
         pos.GameHistory[pos.Ply + 1] = move;
         MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
+        EXPECT_TRUE(BoardAndListsAgree(pos));
         EXPECT_EQ(pos.Ply, 0);
         EXPECT_EQ(pos.GameSide, pos.SideToMove);
         EXPECT_NE(pos.SideToMove, before.SideToMove);
@@ -56,6 +57,29 @@ TEST(ApplyMove, TakeBackRestoresEveryKindOfMove) {
         EXPECT_EQ(pos.Ply, -1);
         EXPECT_EQ(pos.PlyCount, before.PlyCount);
         test::ExpectSameBoard(pos, before);
+    }
+}
+
+// The invariant the debug builds assert after every make and take back: each fault on its own is seen.
+TEST(BoardAndListsAgree, SeesEachDisagreement) {
+    struct Case {
+        const char* name;
+        void (*spoil)(Position&);
+    };
+    const Case cases[] = {
+        {"entry on the wrong square", [](Position& p) { p.PieceList[kWhite][1].Square = Sq("e4"); }},
+        {"entry of another kind", [](Position& p) { p.PieceList[kBlack][0].Kind = kQueen; }},
+        {"piece gone from the board", [](Position& p) { CellOf(p, Sq("d1")).Kind = kNone; }},
+        {"cell of the other colour", [](Position& p) { CellOf(p, Sq("g8")).Colour = kWhite; }},
+        {"cell with another index", [](Position& p) { CellOf(p, Sq("a2")).ListIndex = 3; }},
+        {"piece without its entry", [](Position& p) { p.PieceList[kWhite][5].Kind = kNone; }},
+        {"last piece past the list", [](Position& p) { p.LastPiece[kBlack] = 16; }},
+    };
+    EXPECT_TRUE(BoardAndListsAgree(test::Initial()));
+    for (const Case& c : cases) {
+        Position pos = test::Initial();
+        c.spoil(pos);
+        EXPECT_FALSE(BoardAndListsAgree(pos)) << c.name;
     }
 }
 
@@ -173,7 +197,7 @@ TEST(RepetitionCount, KnightDances) {
     };
     for (const Row& row : rows) {
         Position pos = test::Initial();
-        pos.GameHistory[-1].Captured = 1;  // the mark of a new game, ignored by the scans
+        pos.GameHistory[-1].Captured = kKing;  // the mark of a new game, ignored by the scans
         for (int i = 0; i < row.dances; ++i) PlayAll(pos, dance);
         PlayAll(pos, row.after);
         EXPECT_EQ(RepetitionCount(pos), row.count) << row.dances << " dances + " << row.after.size();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "rules/rules.h"
-#include "test_util.h"
+#include "tests/support.h"
 
 namespace velmarik {
 namespace {
@@ -62,10 +62,8 @@ TEST(GenerateMoves, EnPassantComesLastLowerFileFirst) {
     ASSERT_GE(moves.size(), 2u);
     const Move& first = moves[moves.size() - 2];
     const Move& second = moves[moves.size() - 1];
-    EXPECT_EQ(first,
-              (Move{static_cast<std::uint8_t>(Sq("d6")), static_cast<std::uint8_t>(Sq("c5")), 1, kPawn, 0}));
-    EXPECT_EQ(second,
-              (Move{static_cast<std::uint8_t>(Sq("d6")), static_cast<std::uint8_t>(Sq("e5")), 1, kPawn, 0}));
+    EXPECT_EQ(first, test::MoveOf(kPawn, "c5", "d6", kNone, 1));
+    EXPECT_EQ(second, test::MoveOf(kPawn, "e5", "d6", kNone, 1));
     // One move later the chance is gone.
     PlayAll(pos, {"e1d1", "e8d8"});
     for (const Move& m : Generated(pos)) EXPECT_FALSE(m.Special == 1 && m.Piece == kPawn);
@@ -140,11 +138,8 @@ TEST(GenerateMoves, PawnsOnTheEdgeRanks) {
 
 TEST(IsMovePossible, MatchesThePosition) {
     Position pos = FromFen("4k3/8/8/8/3p4/8/3PP3/4K1N1 w - - 0 1");
-    const auto move = [](const char* from, const char* to, int piece, int captured, int special = 0) {
-        return Move{static_cast<std::uint8_t>(Sq(to)), static_cast<std::uint8_t>(Sq(from)),
-                    static_cast<std::uint8_t>(special), static_cast<std::uint8_t>(piece),
-                    static_cast<std::uint8_t>(captured)};
-    };
+    const auto move = [](const char* from, const char* to, PieceKind piece, PieceKind captured,
+                         int special = 0) { return test::MoveOf(piece, from, to, captured, special); };
     struct Row {
         Move m;
         bool possible;
@@ -152,18 +147,18 @@ TEST(IsMovePossible, MatchesThePosition) {
     };
     ++pos.Ply;  // game level: the last move made is GameHistory[Ply - 1]
     const Row rows[] = {
-        {move("e2", "e4", kPawn, 0), true, "double step"},
-        {move("d2", "d4", kPawn, 0), false, "Captured differs from the target"},
-        {move("g1", "f3", kKnight, 0), true, "knight"},
+        {move("e2", "e4", kPawn, kNone), true, "double step"},
+        {move("d2", "d4", kPawn, kNone), false, "Captured differs from the target"},
+        {move("g1", "f3", kKnight, kNone), true, "knight"},
         {move("g1", "f3", kKnight, kPawn), false, "Captured on an empty square"},
         {move("g1", "e2", kKnight, kPawn), false, "own piece on the target"},
-        {move("e1", "f1", kKing, 0), true, "king"},
-        {move("e1", "g1", kKing, 0, 1), false, "castling without a rook"},
-        {move("e2", "e3", kPawn, 0), true, "single step"},
-        {move("d2", "d1", kPawn, 0), false, "a pawn never moves backwards"},
-        {move("d2", "d4", kPawn, kPawn, 0), false, "nor takes straight ahead"},
-        {move("e2", "e3", kQueen, 0, 1), false, "promotion off the last rank"},
-        {move("f3", "e5", kKnight, 0), false, "no knight on f3"},
+        {move("e1", "f1", kKing, kNone), true, "king"},
+        {move("e1", "g1", kKing, kNone, 1), false, "castling without a rook"},
+        {move("e2", "e3", kPawn, kNone), true, "single step"},
+        {move("d2", "d1", kPawn, kNone), false, "a pawn never moves backwards"},
+        {move("d2", "d4", kPawn, kPawn, kNone), false, "nor takes straight ahead"},
+        {move("e2", "e3", kQueen, kNone, 1), false, "promotion off the last rank"},
+        {move("f3", "e5", kKnight, kNone), false, "no knight on f3"},
         {NullMove, false, "the NullMove"},
     };
     for (const Row& row : rows) EXPECT_EQ(IsMovePossible(pos, row.m), row.possible) << row.why;
@@ -171,20 +166,20 @@ TEST(IsMovePossible, MatchesThePosition) {
     // A castling move remembered from the other colour.
     pos = FromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
     ++pos.Ply;
-    EXPECT_TRUE(IsMovePossible(pos, move("e1", "g1", kKing, 0, 1)));
-    EXPECT_FALSE(IsMovePossible(pos, move("e8", "g8", kKing, 0, 1)));
+    EXPECT_TRUE(IsMovePossible(pos, move("e1", "g1", kKing, kNone, 1)));
+    EXPECT_FALSE(IsMovePossible(pos, move("e8", "g8", kKing, kNone, 1)));
 }
 
 // The generator as the rules describe it, step by step, without a cap: the oracle for the fast one.
 std::vector<Move> ReferenceMoves(Position& pos) {
     std::vector<Move> list;
     Move current{};
-    const int side = pos.SideToMove;
-    const int opponent = pos.Opponent;
+    const Colour side = pos.SideToMove;
+    const Colour opponent = pos.Opponent;
     const auto add = [&] { list.push_back(current); };
     const auto addPromotions = [&] {
         current.Special = 1;
-        for (std::uint8_t k = kQueen; k <= kKnight; ++k) {
+        for (const PieceKind k : {kQueen, kRook, kBishop, kKnight}) {
             current.Piece = k;
             add();
         }
@@ -196,11 +191,11 @@ std::vector<Move> ReferenceMoves(Position& pos) {
             pos.PieceList[static_cast<std::size_t>(opponent)][static_cast<std::size_t>(i)];
         if (victim.Kind == 0) continue;
         const int target = victim.Square;
-        current = Move{victim.Square, 0, 0, kPawn, static_cast<std::uint8_t>(cell(target).Kind)};
+        current = Move{victim.Square, Square{}, 0, kPawn, cell(target).Kind};
         const int b = target - PawnStep[static_cast<std::size_t>(side)];
         for (const int f : {b - 1, b + 1}) {
             if (!OnBoard(f) || cell(f).Kind != kPawn || cell(f).Colour != side) continue;
-            current.From = static_cast<std::uint8_t>(f);
+            current.From = ToSquare(f);
             if (target < 8 || target >= 112) {
                 addPromotions();
             } else {
@@ -210,7 +205,8 @@ std::vector<Move> ReferenceMoves(Position& pos) {
         for (int j = pos.LastOfficer[static_cast<std::size_t>(side)]; j >= 0; --j) {
             const PieceListEntry& e =
                 pos.PieceList[static_cast<std::size_t>(side)][static_cast<std::size_t>(j)];
-            if (e.Kind < kKing || e.Kind > kKnight || !PieceReaches(pos, e.Kind, e.Square, target)) continue;
+            if (e.Kind < kKing || e.Kind > kKnight || !PieceReaches(pos, e.Kind, e.Square, victim.Square))
+                continue;
             current.From = e.Square;
             current.Piece = e.Kind;
             add();
@@ -218,35 +214,35 @@ std::vector<Move> ReferenceMoves(Position& pos) {
     }
     for (int wing = 1; wing >= 0; --wing) {
         const auto& sq = CastlingSquares[static_cast<std::size_t>(side)][static_cast<std::size_t>(wing)];
-        current = Move{sq[0], sq[1], 1, kKing, 0};
+        current = Move{sq[0], sq[1], 1, kKing, kNone};
         if (IsMovePossible(pos, current)) add();
     }
     for (int i = pos.LastPiece[static_cast<std::size_t>(side)]; i >= 0; --i) {
         const PieceListEntry& e = pos.PieceList[static_cast<std::size_t>(side)][static_cast<std::size_t>(i)];
         if (e.Kind == 0) continue;
         const int from = e.Square;
-        current = Move{0, e.Square, 0, e.Kind, 0};
+        current = Move{Square{}, e.Square, 0, e.Kind, kNone};
         const auto empty = [&](int t) { return OnBoard(t) && cell(t).Kind == 0; };
         if (e.Kind == kKing || e.Kind == kKnight) {
             for (int n = 7; n >= 0; --n) {
                 const int t =
                     from + (e.Kind == kKing ? Directions : KnightOffsets)[static_cast<std::size_t>(n)];
                 if (!empty(t)) continue;
-                current.To = static_cast<std::uint8_t>(t);
+                current.To = ToSquare(t);
                 add();
             }
         } else if (e.Kind == kPawn) {
             const int step = PawnStep[static_cast<std::size_t>(side)];
             const int t = from + step;
             if (!empty(t)) continue;
-            current.To = static_cast<std::uint8_t>(t);
+            current.To = ToSquare(t);
             if (t < 8 || t >= 112) {
                 addPromotions();
                 continue;
             }
             add();
             if ((from < 24 || from >= 96) && empty(from + 2 * step)) {
-                current.To = static_cast<std::uint8_t>(from + 2 * step);
+                current.To = ToSquare(from + 2 * step);
                 add();
             }
         } else {
@@ -255,7 +251,7 @@ std::vector<Move> ReferenceMoves(Position& pos) {
             for (int n = high; n >= low; --n) {
                 const int d = Directions[static_cast<std::size_t>(n)];
                 for (int t = from + d; empty(t); t += d) {
-                    current.To = static_cast<std::uint8_t>(t);
+                    current.To = ToSquare(t);
                     add();
                 }
             }
@@ -263,10 +259,10 @@ std::vector<Move> ReferenceMoves(Position& pos) {
     }
     const Move& last = pos.GameHistory[pos.Ply - 1];
     if (last.Piece == kPawn && (last.To - last.From >= 32 || last.From - last.To >= 32)) {
-        current = Move{static_cast<std::uint8_t>((last.To + last.From) / 2), 0, 1, kPawn, 0};
+        current = Move{ToSquare((last.To + last.From) / 2), Square{}, 1, kPawn, kNone};
         for (const int f : {last.To - 1, last.To + 1}) {
             if (!OnBoard(f)) continue;
-            current.From = static_cast<std::uint8_t>(f);
+            current.From = ToSquare(f);
             if (IsMovePossible(pos, current)) add();
         }
     }
@@ -322,6 +318,9 @@ TEST(GenerateMoves, AgreesWithTheReferenceAlongRandomGames) {
                                             pos.MoveList.begin() + 1 + pos.MoveCount);
                 ASSERT_EQ(UciList(got), UciList(expected)) << ToFen(pos);
                 ASSERT_EQ(got, expected) << ToFen(pos);
+                MoveBuffer buffer;
+                const int count = GenerateMoves(pos, pos.Ply - 1, buffer);
+                ASSERT_EQ(std::vector<Move>(buffer.begin(), buffer.begin() + count), got) << ToFen(pos);
                 const CheckContext context = MakeCheckContext(pos);
                 ASSERT_EQ(context.InCheck, InCheck(pos));
                 std::vector<Move> legal;

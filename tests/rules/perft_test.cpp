@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "rules/rules.h"
-#include "test_util.h"
+#include "tests/support.h"
 
 namespace velmarik {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "rules/notation.h"
 #include "rules/rules.h"
-#include "test_util.h"
+#include "tests/support.h"
 
 namespace velmarik {
 namespace {
@@ -128,7 +128,7 @@ TEST(San, RoundTripsOverRandomGames) {
     for (int game = 0; game < 12; ++game) {
         Position pos = test::Initial();
         for (int ply = 0; ply < 160; ++ply) {
-            std::array<Move, kMaxMoves> moves;
+            MoveBuffer moves;
             const int n = GenerateLegalMoves(pos, moves);
             if (n == 0) break;
             if (ply == 40) {  // one move taken back: its slot holds the move to replay
@@ -138,7 +138,7 @@ TEST(San, RoundTripsOverRandomGames) {
             const int count = GenerateLegalMoves(pos, moves);
             std::set<std::string> seen;
             for (int i = 0; i < count; ++i) {
-                const Move& m = moves[static_cast<std::size_t>(i)];
+                const Move& m = moves[i];
                 const std::string san = ToSan(pos, m);
                 EXPECT_TRUE(seen.insert(san).second) << san << " twice in " << ToFen(pos);
                 std::string error;

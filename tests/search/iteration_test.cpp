@@ -45,7 +45,7 @@ TEST(DeepeningTest, MateEndsTheDeepeningInTheIterationThatFindsIt) {
 
 TEST(DeepeningTest, SpentAllowanceStillRunsThreeIterations) {
     for (double allowance : {0.0, -20.0}) {
-        SearchSetup s(kInitialFen);
+        SearchSetup s(kStartFen);
         s.Inputs.Thinking = true;
         s.Inputs.MoveAllowance = allowance;
         s.Game.ClockStep = 1;
@@ -103,23 +103,23 @@ TEST(DeepeningTest, NodeIntervalHookCanEndTheSearchInAnyIteration) {
 TEST(InputWhileThinkingTest, SpielIsDroppedEarlyAndObeyedLater) {
     struct Case {
         int iteration;
-        int commandCode;
+        bool playBestNow;   // "Spiel"; otherwise another command
         int expectedDepth;  // with a limit of 6
         int expectedClears;
     };
-    for (const Case& c : {Case{2, kCommandSpiel, 6, 0}, Case{5, kCommandSpiel, 5, 0}, Case{5, 4, 6, 1}}) {
+    for (const Case& c : {Case{2, true, 6, 0}, Case{5, true, 5, 0}, Case{5, false, 6, 1}}) {
         SearchSetup s(kRookEndgame);
         s.Inputs.Thinking = true;
         s.Inputs.MoveAllowance = 1e6;
         const auto board = s.Pos.Board;
         s.Game.OnRootMove = [&c](FakeGame& g) {
             if (g.Results().IterationDepth == c.iteration && g.Results().RootMovesSearched == 2) {
-                g.Type(SearchEntry{false, false, static_cast<std::uint8_t>(c.commandCode), NullMove});
+                g.Type(SearchEntry{false, false, c.playBestNow, NullMove});
             }
         };
         s.Search(6);
         EXPECT_EQ(s.Results.IterationDepth, c.expectedDepth)
-            << "iteration " << c.iteration << " code " << c.commandCode;
+            << "iteration " << c.iteration << " play now " << c.playBestNow;
         EXPECT_EQ(s.Game.Clears, c.expectedClears);
         EXPECT_NE(s.Results.BestLine[0].Piece, 0);
         // The command ran in the game position, and the search put its moves back afterwards.
@@ -141,7 +141,7 @@ struct PonderSetup : SearchSetup {
     void TypeAtIteration2(const Move& playerMove) {
         Game.OnRootMove = [playerMove](FakeGame& g) {
             if (g.Results().IterationDepth == 2 && g.Results().RootMovesSearched == 1) {
-                g.Type(SearchEntry{false, true, 3, playerMove});
+                g.Type(SearchEntry{false, true, false, playerMove});
             }
         };
     }
@@ -174,7 +174,7 @@ TEST(InputWhilePonderingTest, AnyOtherMoveStopsTheSearch) {
     PonderSetup s;
     const auto board = s.Pos.Board;
     const Move expected = s.Pos.GameHistory[-1];
-    s.TypeAtIteration2(MakeMoveRecord(kPawn, "f7", "f5"));
+    s.TypeAtIteration2(MoveOf(kPawn, "f7", "f5"));
     s.Search(30);
     EXPECT_EQ(s.Results.IterationDepth, 2);
     EXPECT_EQ(s.Game.PlayerMovesPlayed, 0);
@@ -197,7 +197,7 @@ TEST(InputWhilePonderingTest, OnlyAnEntryLeftInInputLineStopsTheSearch) {
         PonderSetup s;
         const auto board = s.Pos.Board;
         s.Game.CommandEmptiesLine = c.commandEmptiesLine;
-        s.TypeAtIteration2(MakeMoveRecord(kPawn, "f7", "f5"));
+        s.TypeAtIteration2(MoveOf(kPawn, "f7", "f5"));
         s.Search(4);
         EXPECT_EQ(s.Results.IterationDepth, c.expectedDepth) << c.name;
         EXPECT_EQ(s.Game.Entry().Empty, c.commandEmptiesLine) << c.name;
@@ -222,7 +222,7 @@ TEST(InputWhilePonderingTest, PonderHitWithTheAllowanceSpent) {
         const Move expected = s.Pos.GameHistory[-1];
         s.Game.OnRootMove = [&c, expected](FakeGame& g) {
             if (g.Results().IterationDepth == c.iteration && g.Results().RootMovesSearched == 1) {
-                g.Type(SearchEntry{false, true, 3, expected});
+                g.Type(SearchEntry{false, true, false, expected});
             }
         };
         s.Search(30);

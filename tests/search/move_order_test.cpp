@@ -11,7 +11,7 @@ namespace {
 using Texts = std::vector<std::string>;
 
 TEST(SearchMovesTest, InitialRootOffersKnightsThenPawns) {
-    SearchSetup s(kInitialFen);
+    SearchSetup s(kStartFen);
     s.Search(1);
     EXPECT_EQ(s.Game.RootMoveTexts(),
               (Texts{"g1h3", "g1f3", "b1c3", "b1a3", "e2e3", "e2e4", "d2d3", "d2d4", "f2f3", "f2f4",
@@ -30,9 +30,9 @@ TEST(SearchMovesTest, PawnCapturesOntoTheLastRankAreFourPromotions) {
     SearchSetup s("r1r5/1P6/8/8/8/8/8/4K2k w - - 0 1");
     s.Search(1);
     ASSERT_GE(s.Game.RootMoves.size(), 8u);
-    const int kinds[] = {kQueen, kRook, kBishop, kKnight};
+    const PieceKind kinds[] = {kQueen, kRook, kBishop, kKnight};
     for (int i = 0; i < 8; ++i) {
-        const Move expected = MakeMoveRecord(kinds[i % 4], "b7", i < 4 ? "a8" : "c8", kRook, 1);
+        const Move expected = MoveOf(kinds[i % 4], "b7", i < 4 ? "a8" : "c8", kRook, 1);
         EXPECT_EQ(s.Game.RootMoves[static_cast<std::size_t>(i)], expected) << i;
     }
 }
@@ -69,7 +69,7 @@ TEST(SearchMovesTest, CastlingAfterCapturesEnPassantLast) {
 
 // The root of the initial position searched once, with a line move and the given killers.
 Texts RootOrderWith(const Move& lineMove, const Move& killer0, const Move& killer1) {
-    NodeSetup s(kInitialFen);
+    NodeSetup s(kStartFen);
     s.Context.Tables.Killers[0] = {killer0, killer1};
     s.Results.IterationDepth = 1;
     SearchLine line{};
@@ -80,10 +80,10 @@ Texts RootOrderWith(const Move& lineMove, const Move& killer0, const Move& kille
 }
 
 TEST(SearchMovesTest, LineMoveThenPossibleKillersEachOnce) {
-    const Move e4 = MakeMoveRecord(kPawn, "e2", "e4");
-    const Move d4 = MakeMoveRecord(kPawn, "d2", "d4");
-    const Move blocked = MakeMoveRecord(kKnight, "b1", "d2");  // d2 holds a pawn
-    const Move wrongCapture = MakeMoveRecord(kKnight, "g1", "f3", kPawn);
+    const Move e4 = MoveOf(kPawn, "e2", "e4");
+    const Move d4 = MoveOf(kPawn, "d2", "d4");
+    const Move blocked = MoveOf(kKnight, "b1", "d2");  // d2 holds a pawn
+    const Move wrongCapture = MoveOf(kKnight, "g1", "f3", kPawn);
     EXPECT_EQ(RootOrderWith(e4, e4, d4),
               (Texts{"e2e4", "d2d4", "g1h3", "g1f3", "b1c3", "b1a3", "e2e3", "d2d3", "f2f3", "f2f4",
                      "c2c3", "c2c4", "g2g3", "g2g4", "b2b3", "b2b4", "h2h3", "h2h4", "a2a3", "a2a4"}))
@@ -105,8 +105,8 @@ TEST(SearchMovesTest, LineMoveThenPossibleKillersEachOnce) {
 
 TEST(SearchMovesTest, QuiescenceOffersNoKillersAndDoesNotFilterThem) {
     NodeSetup s("8/1P6/8/7k/8/8/8/4K3 w - - 0 1");
-    const Move promotion = MakeMoveRecord(kQueen, "b7", "b8", 0, 1);
-    s.Context.Tables.Killers[0] = {promotion, MakeMoveRecord(kKing, "e1", "d1")};
+    const Move promotion = MoveOf(kQueen, "b7", "b8", kNone, 1);
+    s.Context.Tables.Killers[0] = {promotion, MoveOf(kKing, "e1", "d1")};
     ASSERT_EQ(s.Context.Tables.SeventhRankPawn[0], Sq("b7"));
     SearchLine line{};
     line.fill(NullMove);
@@ -115,11 +115,11 @@ TEST(SearchMovesTest, QuiescenceOffersNoKillersAndDoesNotFilterThem) {
 }
 
 TEST(StoreKillerTest, SlotRules) {
-    const Move a = MakeMoveRecord(kKnight, "g1", "f3");
-    const Move b = MakeMoveRecord(kBishop, "f1", "c4");
-    const Move c = MakeMoveRecord(kPawn, "d2", "d4");
-    const Move last = MakeMoveRecord(kPawn, "e7", "e5");  // the opponent's last move
-    const Move onLastSquare = MakeMoveRecord(kKnight, "f3", "e5");
+    const Move a = MoveOf(kKnight, "g1", "f3");
+    const Move b = MoveOf(kBishop, "f1", "c4");
+    const Move c = MoveOf(kPawn, "d2", "d4");
+    const Move last = MoveOf(kPawn, "e7", "e5");  // the opponent's last move
+    const Move onLastSquare = MoveOf(kKnight, "f3", "e5");
     struct Case {
         const char* name;
         Move slot0, slot1, stored, want0, want1;
@@ -133,7 +133,7 @@ TEST(StoreKillerTest, SlotRules) {
         {"no move, nothing", a, b, NullMove, a, b},
     };
     for (const Case& k : cases) {
-        NodeSetup s(kInitialFen);
+        NodeSetup s(kStartFen);
         s.Pos.Ply = 2;
         s.Pos.GameHistory[1] = last;
         s.Context.Tables.Killers[2] = {k.slot0, k.slot1};
@@ -148,9 +148,9 @@ TEST(ClearSearchTablesTest, SeventhRankPawnsOnTheHighestFile) {
         const char* fen;
         int own, other;
     };
-    for (const Case& c : {Case{"4k3/1P4P1/8/8/8/8/8/4K3 w - - 0 1", Sq("g7"), -1},
-                          Case{"4k3/1P4P1/8/8/8/8/p1p5/4K3 b - - 0 1", Sq("c2"), Sq("g7")},
-                          Case{kInitialFen.data(), -1, -1}}) {
+    for (const Case& c :
+         {Case{"4k3/1P4P1/8/8/8/8/8/4K3 w - - 0 1", Sq("g7"), -1},
+          Case{"4k3/1P4P1/8/8/8/8/p1p5/4K3 b - - 0 1", Sq("c2"), Sq("g7")}, Case{kStartFen.data(), -1, -1}}) {
         NodeSetup s(c.fen);
         EXPECT_EQ(s.Context.Tables.SeventhRankPawn[0], c.own) << c.fen;
         EXPECT_EQ(s.Context.Tables.SeventhRankPawn[1], c.other) << c.fen;

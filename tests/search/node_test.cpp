@@ -83,7 +83,7 @@ TEST(SearchNodeTest, QuiescenceStandPatAtBetaGeneratesNoMove) {
 }
 
 TEST(SearchNodeTest, ZeroWindowFailHighOnTheLineIsSearchedAgain) {
-    SearchSetup s(kInitialFen);
+    SearchSetup s(kStartFen);
     s.Search(4);
     // Root moves of iteration 4: each fail-high of a non-line move shows up twice in a row.
     std::vector<Move> moves;
@@ -113,8 +113,7 @@ std::string KingWalk(int plyIndex) {
 
 Move KingWalkMove(int plyIndex) {
     const std::string text = KingWalk(plyIndex);
-    return Move{static_cast<std::uint8_t>(Sq(text.c_str() + 2)), static_cast<std::uint8_t>(Sq(text.c_str())),
-                0, kKing, 0};
+    return MoveOf(kKing, text.substr(0, 2), text.substr(2, 2));
 }
 
 TEST(CheckDrawTest, LongReversibleRunPullsTheReplyTowardADraw) {
@@ -153,15 +152,15 @@ TEST(CheckDrawTest, LongReversibleRunPullsTheReplyTowardADraw) {
 }
 
 TEST(CheckDrawTest, RepetitionsAndBareMaterialByPly) {
-    const Move nf3 = MakeMoveRecord(kKnight, "g1", "f3");
-    const Move nf6 = MakeMoveRecord(kKnight, "g8", "f6");
-    const Move ng1 = MakeMoveRecord(kKnight, "f3", "g1");
-    const Move ng8 = MakeMoveRecord(kKnight, "f6", "g8");
-    const Move kd1 = MakeMoveRecord(kKing, "e1", "d1");
-    const Move kd8 = MakeMoveRecord(kKing, "e8", "d8");
-    const Move ke2 = MakeMoveRecord(kKing, "d1", "e2");
-    const Move ke8 = MakeMoveRecord(kKing, "d8", "e8");
-    const Move nc6 = MakeMoveRecord(kKnight, "b8", "c6");
+    const Move nf3 = MoveOf(kKnight, "g1", "f3");
+    const Move nf6 = MoveOf(kKnight, "g8", "f6");
+    const Move ng1 = MoveOf(kKnight, "f3", "g1");
+    const Move ng8 = MoveOf(kKnight, "f6", "g8");
+    const Move kd1 = MoveOf(kKing, "e1", "d1");
+    const Move kd8 = MoveOf(kKing, "e8", "d8");
+    const Move ke2 = MoveOf(kKing, "d1", "e2");
+    const Move ke8 = MoveOf(kKing, "d8", "e8");
+    const Move nc6 = MoveOf(kKnight, "b8", "c6");
     struct Case {
         const char* name;
         const char* fen;
@@ -170,10 +169,10 @@ TEST(CheckDrawTest, RepetitionsAndBareMaterialByPly) {
         bool draw;
     };
     const Case cases[] = {
-        {"repetition at ply 1", kInitialFen.data(), {"g1f3", "g8f6", "f3g1"}, {ng8, nf3}, true},
-        {"repetition at ply 2 is searched", kInitialFen.data(), {"g1f3"}, {nf6, ng1, ng8}, false},
-        {"repetition at ply 3", kInitialFen.data(), {}, {nf3, nf6, ng1, ng8}, true},
-        {"no repetition at ply 3", kInitialFen.data(), {}, {nf3, nf6, ng1, nc6}, false},
+        {"repetition at ply 1", kStartFen.data(), {"g1f3", "g8f6", "f3g1"}, {ng8, nf3}, true},
+        {"repetition at ply 2 is searched", kStartFen.data(), {"g1f3"}, {nf6, ng1, ng8}, false},
+        {"repetition at ply 3", kStartFen.data(), {}, {nf3, nf6, ng1, ng8}, true},
+        {"no repetition at ply 3", kStartFen.data(), {}, {nf3, nf6, ng1, nc6}, false},
         {"bare material from ply 3", "4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", {}, {kd1, kd8, ke2, ke8}, true},
         {"bare material not at ply 2", "4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", {}, {kd1, kd8, ke2}, false},
         {"a pawn is no bare material", "4k3/8/8/8/8/8/P7/2B1K3 w - - 0 1", {}, {kd1, kd8, ke2, ke8}, false},

@@ -42,12 +42,12 @@ Prepared Prepare(const PrepareCase& c) {
     NodeState n;
     n.Depth = static_cast<std::int16_t>(c.depth);
     n.Quiescent = c.quiescent;
-    n.Phase = static_cast<std::uint8_t>(c.phase);
+    n.Phase = static_cast<Stage>(c.phase);  // 0 line move, 1 recapture, 2 killer, 3 any other
     n.Alpha = static_cast<std::int16_t>(c.alpha);
     n.Beta = 32512;
     n.Best = -32000;
     const auto board = s.Pos.Board;
-    const bool skipped = PrepareMove(s.Context, n);
+    const bool skipped = PrepareMove(s.Context, n) == Preparation::kSkip;
     if (!skipped) ApplyMove(s.Pos, c.move, 1);
     EXPECT_TRUE(SameBoard(s.Pos.Board, board)) << c.name;
     EXPECT_EQ(s.Results.NodeCount, 1u) << c.name << ": every prepared move counts";
@@ -63,16 +63,16 @@ void ExpectPrepared(const PrepareCase& c) {
     EXPECT_EQ(got.checkGiven, c.expected.checkGiven) << c.name;
 }
 
-constexpr Move kNone = NullMove;
+constexpr Move kNoMove = NullMove;
 
 TEST(PrepareMoveTest, ExtensionsKeepTheDepth) {
-    const Move blackTakesKnight = MakeMoveRecord(kKnight, "f6", "d5", kKnight);
+    const Move blackTakesKnight = MoveOf(kKnight, "f6", "d5", kKnight);
     const PrepareCase cases[] = {
         {"quiet move",
-         kInitialFen.data(),
+         kStartFen.data(),
          0,
-         {kNone, kNone},
-         MakeMoveRecord(kPawn, "e2", "e4"),
+         {kNoMove, kNoMove},
+         MoveOf(kPawn, "e2", "e4"),
          1,
          false,
          3,
@@ -84,8 +84,8 @@ TEST(PrepareMoveTest, ExtensionsKeepTheDepth) {
         {"direct check",
          "4k3/8/8/8/8/8/8/R3K3 w - - 0 1",
          0,
-         {kNone, kNone},
-         MakeMoveRecord(kRook, "a1", "a8"),
+         {kNoMove, kNoMove},
+         MoveOf(kRook, "a1", "a8"),
          1,
          false,
          3,
@@ -97,8 +97,8 @@ TEST(PrepareMoveTest, ExtensionsKeepTheDepth) {
         {"discovered check is not seen",
          "4k3/8/8/8/4N3/8/8/4RK2 w - - 0 1",
          0,
-         {kNone, kNone},
-         MakeMoveRecord(kKnight, "e4", "c5"),
+         {kNoMove, kNoMove},
+         MoveOf(kKnight, "e4", "c5"),
          1,
          false,
          3,
@@ -110,8 +110,8 @@ TEST(PrepareMoveTest, ExtensionsKeepTheDepth) {
         {"even recapture",
          "4k3/8/8/3n4/8/2N5/8/4K3 w - - 0 1",
          1,
-         {kNone, blackTakesKnight},
-         MakeMoveRecord(kKnight, "c3", "d5", kKnight),
+         {kNoMove, blackTakesKnight},
+         MoveOf(kKnight, "c3", "d5", kKnight),
          1,
          false,
          3,
@@ -123,8 +123,8 @@ TEST(PrepareMoveTest, ExtensionsKeepTheDepth) {
         {"recapture by another kind",
          "4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1",
          1,
-         {kNone, blackTakesKnight},
-         MakeMoveRecord(kPawn, "e4", "d5", kKnight),
+         {kNoMove, blackTakesKnight},
+         MoveOf(kPawn, "e4", "d5", kKnight),
          1,
          false,
          3,
@@ -136,8 +136,8 @@ TEST(PrepareMoveTest, ExtensionsKeepTheDepth) {
         {"pawn to the seventh rank",
          "4k3/8/1P6/8/8/8/8/4K3 w - - 0 1",
          0,
-         {kNone, kNone},
-         MakeMoveRecord(kPawn, "b6", "b7"),
+         {kNoMove, kNoMove},
+         MoveOf(kPawn, "b6", "b7"),
          1,
          false,
          3,
@@ -149,8 +149,8 @@ TEST(PrepareMoveTest, ExtensionsKeepTheDepth) {
         {"promotion is no pawn move",
          "8/1P6/8/7k/8/8/8/4K3 w - - 0 1",
          0,
-         {kNone, kNone},
-         MakeMoveRecord(kQueen, "b7", "b8", 0, 1),
+         {kNoMove, kNoMove},
+         MoveOf(kQueen, "b7", "b8", PieceKind{}, 1),
          1,
          false,
          3,
@@ -165,10 +165,10 @@ TEST(PrepareMoveTest, ExtensionsKeepTheDepth) {
 
 TEST(PrepareMoveTest, FirstIterationQuiescenceSkipsCapturesOfNoHigherVictims) {
     constexpr const char* kQueenTakesRook = "3r4/7k/8/8/8/8/8/3QK3 w - - 0 1";
-    const Move qxd8 = MakeMoveRecord(kQueen, "d1", "d8", kRook);
-    const Move elsewhere = MakeMoveRecord(kKing, "f1", "e1");
-    const Move queenArrived = MakeMoveRecord(kQueen, "d2", "d1");
-    const Move black = MakeMoveRecord(kKing, "g8", "h7");
+    const Move qxd8 = MoveOf(kQueen, "d1", "d8", kRook);
+    const Move elsewhere = MoveOf(kKing, "f1", "e1");
+    const Move queenArrived = MoveOf(kQueen, "d2", "d1");
+    const Move black = MoveOf(kKing, "g8", "h7");
     const PrepareCase cases[] = {
         {"queen takes rook",
          kQueenTakesRook,
@@ -252,7 +252,7 @@ TEST(PrepareMoveTest, FirstIterationQuiescenceSkipsCapturesOfNoHigherVictims) {
          "3k4/8/8/8/8/2q5/1P6/4K3 w - - 0 1",
          2,
          {elsewhere, black},
-         MakeMoveRecord(kPawn, "b2", "c3", kQueen),
+         MoveOf(kPawn, "b2", "c3", kQueen),
          0,
          true,
          3,
@@ -267,13 +267,13 @@ TEST(PrepareMoveTest, FirstIterationQuiescenceSkipsCapturesOfNoHigherVictims) {
 
 TEST(PrepareMoveTest, FutilityPruningNearTheHorizon) {
     constexpr const char* kFen = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
-    const Move quiet = MakeMoveRecord(kRook, "a1", "a2");
-    const Move check = MakeMoveRecord(kRook, "a1", "a8");
+    const Move quiet = MoveOf(kRook, "a1", "a2");
+    const Move check = MoveOf(kRook, "a1", "a8");
     const PrepareCase cases[] = {
         {"depth 1 below alpha",
          kFen,
          4,
-         {kNone, kNone},
+         {kNoMove, kNoMove},
          quiet,
          1,
          false,
@@ -286,7 +286,7 @@ TEST(PrepareMoveTest, FutilityPruningNearTheHorizon) {
         {"depth 1 above alpha",
          kFen,
          4,
-         {kNone, kNone},
+         {kNoMove, kNoMove},
          quiet,
          1,
          false,
@@ -299,7 +299,7 @@ TEST(PrepareMoveTest, FutilityPruningNearTheHorizon) {
         {"depth 1 at ply 3",
          kFen,
          3,
-         {kNone, kNone},
+         {kNoMove, kNoMove},
          quiet,
          1,
          false,
@@ -309,12 +309,24 @@ TEST(PrepareMoveTest, FutilityPruningNearTheHorizon) {
          1000,
          -1,
          {false, 0, false}},
-        {"checking move", kFen, 4, {kNone, kNone}, check, 1, false, 3, 2, false, 1000, -1, {false, 1, true}},
-        {"depth 2", kFen, 4, {kNone, kNone}, quiet, 2, false, 3, 2, false, 1000, -1, {false, 1, false}},
+        {"checking move",
+         kFen,
+         4,
+         {kNoMove, kNoMove},
+         check,
+         1,
+         false,
+         3,
+         2,
+         false,
+         1000,
+         -1,
+         {false, 1, true}},
+        {"depth 2", kFen, 4, {kNoMove, kNoMove}, quiet, 2, false, 3, 2, false, 1000, -1, {false, 1, false}},
         {"depth 2, selective",
          kFen,
          4,
-         {kNone, kNone},
+         {kNoMove, kNoMove},
          quiet,
          2,
          false,
@@ -327,7 +339,7 @@ TEST(PrepareMoveTest, FutilityPruningNearTheHorizon) {
         {"depth 2, selective, seventh-rank pawn pending",
          "4k3/P7/8/8/8/8/8/R3K3 w - - 0 1",
          4,
-         {kNone, kNone},
+         {kNoMove, kNoMove},
          quiet,
          2,
          false,
@@ -351,10 +363,10 @@ TEST(PrepareMoveTest, ClockEveryThousandNodes) {
     };
     for (const Case& c :
          {Case{true, kBlack, kWhite}, Case{false, kBlack, kBlack}, Case{false, kWhite, kWhite}}) {
-        SearchSetup s(kInitialFen);
+        SearchSetup s(kStartFen);
         s.Inputs.Thinking = c.thinking;
         s.Inputs.MoveAllowance = 1e6;
-        s.Inputs.ClockSide = static_cast<std::uint8_t>(c.clockSide);
+        s.Inputs.ClockSide = ToColour(c.clockSide);
         s.Search(4);
         ASSERT_FALSE(s.Game.Switches.empty()) << c.thinking;
         EXPECT_LE(s.Game.Switches.size(), s.Results.NodeCount / 1000);

@@ -18,45 +18,17 @@
 #include "rules/rules.h"
 #include "search/search.h"
 #include "search/search_context.h"
+#include "tests/support.h"
 
 namespace velmarik::search_test {
 
-inline constexpr std::string_view kInitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-constexpr int Sq(const char* name) {
-    return (name[1] - '1') * 16 + (name[0] - 'a');
-}
-
-constexpr Move MakeMoveRecord(int piece, const char* from, const char* to, int captured = 0,
-                              int special = 0) {
-    return Move{static_cast<std::uint8_t>(Sq(to)), static_cast<std::uint8_t>(Sq(from)),
-                static_cast<std::uint8_t>(special), static_cast<std::uint8_t>(piece),
-                static_cast<std::uint8_t>(captured)};
-}
+using test::Board;
+using test::MoveOf;
+using test::SameBoard;
+using test::Sq;
 
 inline std::string Uci(const Move& m) {
-    return m.Piece == 0 ? "-" : MoveToUci(m);
-}
-
-}  // namespace velmarik::search_test
-
-namespace velmarik {
-inline void PrintTo(const Move& m, std::ostream* os) {
-    *os << search_test::Uci(m);
-}
-}  // namespace velmarik
-
-namespace velmarik::search_test {
-
-using Board = std::array<BoardCell, 120>;
-
-// Cell by cell, the remains of captured pieces in empty cells included.
-inline bool SameBoard(const Board& a, const Board& b) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].Kind != b[i].Kind || a[i].Colour != b[i].Colour || a[i].ListIndex != b[i].ListIndex)
-            return false;
-    }
-    return true;
+    return m.Piece == kNone ? "-" : MoveToUci(m);
 }
 
 // The game behind the hooks, as far as the search sees it.
@@ -134,7 +106,7 @@ class FakeGame : public SearchHooks {
         inputs_.Pondering = false;
         inputs_.MoveAllowance = AllowanceOnHit;
     }
-    void ShowSideToMove(int side) override { SidesShown.push_back(side); }
+    void ShowSideToMove(Colour side) override { SidesShown.push_back(side); }
     ClockTime ReadClock() override {
         Clock += ClockStep;
         const int t = Clock % (24 * 3600);
@@ -151,10 +123,10 @@ class FakeGame : public SearchHooks {
     void ShowProgress(int depth, int current, int total, const Move&) override {
         ProgressShown.push_back({pos_.Ply, depth, current, total});
     }
-    void SwitchClock(int side) override {
+    void SwitchClock(Colour side) override {
         ++ClockSwitches;
         Switches.push_back({results_.NodeCount, side});
-        inputs_.ClockSide = static_cast<std::uint8_t>(side);
+        inputs_.ClockSide = side;
     }
 
     std::vector<std::string> RootMoveTexts() const {

@@ -1,9 +1,11 @@
-// Small helpers for the rules tests: positions from FEN, moves from coordinates, game-level play.
+// Helpers that the tests of several subsystems share: squares and moves by name, positions from FEN,
+// game-level play, and board comparison.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +15,24 @@
 #include "rules/position.h"
 #include "rules/rules.h"
 
-namespace velmarik::test {
+namespace velmarik {
 
-inline constexpr int Sq(std::string_view name) {
-    return (name[1] - '1') * 16 + (name[0] - 'a');
+// Failing expectations name moves in coordinates.
+inline void PrintTo(const Move& m, std::ostream* os) {
+    *os << (m.Piece == kNone ? std::string("-") : MoveToUci(m));
+}
+
+namespace test {
+
+// Squares by name: Sq("e4") == 0x34.
+constexpr Square Sq(std::string_view name) {
+    return MakeSquare(name[1] - '1', name[0] - 'a');
+}
+
+// A move record by its fields, the squares by name.
+constexpr Move MoveOf(PieceKind piece, std::string_view from, std::string_view to, PieceKind captured = kNone,
+                      int special = 0) {
+    return Move{Sq(to), Sq(from), static_cast<std::uint8_t>(special), piece, captured};
 }
 
 inline Position FromFen(std::string_view fen) {
@@ -42,7 +58,7 @@ inline Move Legal(Position& pos, std::string_view uci) {
 
 inline void Play(Position& pos, std::string_view uci) {
     const Move move = Legal(pos, uci);
-    if (move.Piece != 0) PlayAndCommitMove(pos, move);
+    if (move.Piece != kNone) PlayAndCommitMove(pos, move);
 }
 
 inline void PlayAll(Position& pos, const std::vector<std::string_view>& moves) {
@@ -50,11 +66,10 @@ inline void PlayAll(Position& pos, const std::vector<std::string_view>& moves) {
 }
 
 // The pseudo-legal moves of the position at the game level, in the generator's order.
-inline std::vector<Move> Generated(Position& pos) {
-    ++pos.Ply;
-    GenerateMoves(pos);
-    --pos.Ply;
-    return {pos.MoveList.begin() + 1, pos.MoveList.begin() + 1 + pos.MoveCount};
+inline std::vector<Move> Generated(const Position& pos) {
+    MoveBuffer moves;
+    const int n = GenerateMoves(pos, pos.Ply, moves);
+    return {moves.begin(), moves.begin() + n};
 }
 
 inline std::vector<std::string> UciList(const std::vector<Move>& moves) {
@@ -63,12 +78,17 @@ inline std::vector<std::string> UciList(const std::vector<Move>& moves) {
     return out;
 }
 
+using Board = std::array<BoardCell, 120>;
+
+// Cell by cell, the remains of captured pieces in empty cells included.
+inline bool SameBoard(const Board& a, const Board& b) {
+    return a == b;
+}
+
 // Board cells, lists and sides: what make and take back must restore.
 inline void ExpectSameBoard(const Position& a, const Position& b) {
     for (int s = 0; s < 120; ++s) {
-        const BoardCell& x = a.Board[static_cast<std::size_t>(s)];
-        const BoardCell& y = b.Board[static_cast<std::size_t>(s)];
-        ASSERT_TRUE(x.Kind == y.Kind && x.Colour == y.Colour && x.ListIndex == y.ListIndex) << "cell " << s;
+        ASSERT_EQ(a.Board[static_cast<std::size_t>(s)], b.Board[static_cast<std::size_t>(s)]) << "cell " << s;
     }
     for (std::size_t c = 0; c < 2; ++c) {
         for (std::size_t i = 0; i < 16; ++i) {
@@ -81,4 +101,5 @@ inline void ExpectSameBoard(const Position& a, const Position& b) {
     ASSERT_EQ(a.Opponent, b.Opponent);
 }
 
-}  // namespace velmarik::test
+}  // namespace test
+}  // namespace velmarik

@@ -1,0 +1,239 @@
+// The opening book, walked byte by byte through the file.
+#include "book/book.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "book/book_walk.h"
+#include "rules/rules.h"
+
+#ifndef VELMARIK_BOOK_DIR
+#define VELMARIK_BOOK_DIR ""
+#endif
+
+namespace velmarik {
+
+namespace {
+
+constexpr int kHasChildren = 0x40;
+constexpr int kLastSibling = 0x80;
+constexpr int kIndexMask = 0x3F;
+constexpr int kNeverChosen = 0x3F;  // a sibling byte that the random choice does not play
+// A random value r from 0..15 skips as many siblings as entries here are <= r, so the first sibling is
+// played 7 times in 16, the second 3, the third 2 and the next four once each.
+constexpr std::array<int, 7> BookChoiceThresholds{7, 10, 12, 13, 14, 15, 16};
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+int NextBookRandom(BookRandom& random) {
+    random.State = random.State * 1664525u + 1013904223u;
+    return static_cast<int>(random.State >> 28);
+}
+
+void SeedBookRandom(BookState& book, std::uint32_t seed) {
+    book.Random.State = seed;
+}
+
+namespace book {
+
+// The search order of the data folder: tests pass their own.
+std::string FindBookFileIn(std::string_view executablePath, const std::string& installDir) {
+    if (IsRegularFile(std::string(kBookFileName))) return std::string(kBookFileName);
+    std::error_code ec;
+    std::filesystem::path exe =
+        executablePath.empty() ? std::filesystem::read_symlink("/proc/self/exe", ec) : executablePath;
+    if (!exe.empty()) {
+        const std::string beside = (exe.parent_path() / kBookFileName).string();
+        if (IsRegularFile(beside)) return beside;
+    }
+    if (!installDir.empty()) {
+        const std::string installed = (std::filesystem::path(installDir) / kBookFileName).string();
+        if (IsRegularFile(installed)) return installed;
+    }
+    return "";
+}
+
+namespace {
+
+// The book is off from here on; the game shows the message and searches instead.
+int ReadFailed(BookState& book, const std::string& reason) {
+    book.BookAvailable = false;
+    book.BookPosition = 0;
+    book.Error = book.Path + ": " + reason;
+    return -1;
+}
+
+int ReadFailed(BookState& book, std::FILE* file, std::int32_t position) {
+    return ReadFailed(book, std::ferror(file) ? std::string(std::strerror(errno))
+                                              : "unexpected end of file at byte " + std::to_string(position));
+}
+
+// The byte after the one read last, which is at BookPosition - 1.
+int ReadNextBookByte(BookState& book) {
+    if (!book.BookAvailable || !book.BookFile) return -1;
+    const int c = std::fgetc(book.BookFile.get());
+    return c != EOF ? c : ReadFailed(book, book.BookFile.get(), book.BookPosition);
+}
+
+}  // namespace
+
+int ReadBookByte(BookState& book, std::int32_t position) {
+    if (!book.BookAvailable || !book.BookFile) return -1;
+    std::FILE* file = book.BookFile.get();
+    if (position < 0) return ReadFailed(book, "the book's tree runs before the start of the file");
+    if (std::fseek(file, position, SEEK_SET) != 0) return ReadFailed(book, std::strerror(errno));
+    const int c = std::fgetc(file);
+    return c != EOF ? c : ReadFailed(book, file, position);
+}
+
+void StepBackOverEntry(BookState& book) {
+    int count = 0;
+    do {
+        --book.BookPosition;
+        const int b = ReadBookByte(book, book.BookPosition);
+        if (b < 0) return;
+        if (b >= kLastSibling) ++count;
+        if ((b & kHasChildren) != 0) --count;
+    } while (count != 0);
+}
+
+void BackToFirstSibling(BookState& book) {
+    int b = ReadBookByte(book, book.BookPosition - 1);
+    while (b >= 0 && (b & kHasChildren) == 0) {
+        StepBackOverEntry(book);
+        b = ReadBookByte(book, book.BookPosition - 1);
+    }
+}
+
+void SkipBookEntry(BookState& book, bool wrap) {
+    int b = ReadBookByte(book, book.BookPosition);
+    if (b < 0) return;
+    if (b >= kLastSibling) {
+        BackToFirstSibling(book);
+        return;
+    }
+    int count = 0;
+    do {
+        if ((b & kHasChildren) != 0) ++count;
+        if (b >= kLastSibling) --count;
+        ++book.BookPosition;
+        b = ReadNextBookByte(book);
+        if (b < 0) return;
+    } while (count != 0);
+    if (wrap && b == kNeverChosen) BackToFirstSibling(book);
+}
+
+void FollowBookLine(BookWalk& walk) {
+    BookState& bk = walk.Book;
+    Position& pos = walk.Pos;
+    ++bk.BookPosition;
+    if (pos.Ply > walk.SavedPly) {
+        walk.Found = true;
+        return;
+    }
+    const Move& gameMove = pos.GameHistory[pos.Ply];
+    int index = -1;
+    GenerateMoves(pos);
+    do {
+        ++index;
+        NextMove(pos);
+    } while (pos.CurrentMove.Piece != 0 && !MovesEqual(pos.CurrentMove, gameMove));
+    if (pos.CurrentMove.Piece == 0) return;
+    bk.BookMoveIndex = static_cast<std::uint8_t>(index);
+
+    int b = ReadBookByte(bk, bk.BookPosition);
+    while (b >= 0 && (b & kIndexMask) != index && b < kLastSibling) {
+        SkipBookEntry(bk, false);
+        b = ReadBookByte(bk, bk.BookPosition);
+    }
+    if (b >= 0 && (b & 0x7F) == index + kHasChildren) {
+        MakeMove(pos, gameMove);
+        FollowBookLine(walk);
+        TakeBackMove(pos, pos.GameHistory[pos.Ply - 1]);
+    }
+}
+
+Move ChooseBookMoveFor(BookState& bk, Position& pos, int r) {
+    if (!bk.BookAvailable || bk.BookPosition <= 0) return NullMove;
+    int skips = 0;
+    while (skips < static_cast<int>(BookChoiceThresholds.size()) &&
+           BookChoiceThresholds[static_cast<std::size_t>(skips)] <= r) {
+        ++skips;
+    }
+    for (int i = 0; i < skips; ++i) SkipBookEntry(bk, true);
+    const int b = ReadBookByte(bk, bk.BookPosition);
+    if (b < 0) return NullMove;
+    bk.BookMoveIndex = static_cast<std::uint8_t>(b & kIndexMask);
+
+    // The generator at the slot of the move to come, as during the lookup.
+    ++pos.Ply;
+    GenerateMoves(pos);
+    for (int i = 0; i <= bk.BookMoveIndex; ++i) NextMove(pos);
+    Move move = pos.CurrentMove;
+    // A damaged or hand-made book must not make the program play an illegal move.
+    if (move.Piece != 0 && LeavesKingInCheck(pos, move)) move = NullMove;
+    --pos.Ply;
+    return move;
+}
+
+}  // namespace book
+
+std::string FindBookFile(std::string_view executablePath) {
+    return book::FindBookFileIn(executablePath, VELMARIK_BOOK_DIR);
+}
+
+void OpenBook(BookState& bk, const std::string& path) {
+    bk.BookAvailable = false;
+    bk.BookFile.reset();
+    bk.BookPosition = 0;
+    bk.Path = path;
+    bk.Error.clear();
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    SeedBookRandom(
+        bk, static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+    // Only a regular file: a directory or a FIFO would fail or block on the first read.
+    if (!IsRegularFile(path)) return;
+    bk.BookFile.reset(std::fopen(path.c_str(), "rb"));
+    if (!bk.BookFile) return;
+    // An empty or unreadable file is no book, silently, like a missing one.
+    bk.BookAvailable = std::fgetc(bk.BookFile.get()) == 0xFF;
+}
+
+void FindBookPosition(BookState& bk, Position& pos) {
+    bk.BookPosition = 0;
+    if (!bk.BookAvailable || pos.PlyCount >= bk.BookPlyLimit) return;
+    book::BookWalk walk{bk, pos, pos.Ply, false};
+    // Back to the game's start position, to walk the tree from its root.
+    while (pos.Ply > kHistoryLow && pos.GameHistory[pos.Ply].Piece != 0) {
+        TakeBackMove(pos, pos.GameHistory[pos.Ply]);
+    }
+    const Move& mark = pos.GameHistory[pos.Ply];
+    if (mark.Piece == 0 && mark.Captured == 1) {  // the game began from the initial position
+        ++pos.Ply;
+        FollowBookLine(walk);
+        --pos.Ply;
+    }
+    while (pos.Ply < walk.SavedPly) MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
+    if (walk.Found && bk.BookAvailable) {
+        bk.BookPlyLimit = kBookPlyLimit;
+    } else {
+        // Out of the book: no more lookups in this game until moves are taken back.
+        bk.BookPlyLimit = pos.PlyCount;
+        bk.BookPosition = 0;
+    }
+}
+
+Move ChooseBookMove(BookState& bk, Position& pos) {
+    return book::ChooseBookMoveFor(bk, pos, NextBookRandom(bk.Random));
+}
+
+}  // namespace velmarik
