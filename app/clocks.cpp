@@ -33,4 +33,10 @@ void SwitchClock(Program& program, int side) {
     StartClock(g.Clocks[g.Search.ClockSide], ClockNow(program.Machine));
 }
 
+void ShowBothClocks(Program& program) {
+    for (int side : {kWhite, kBlack})
+        ShowClock(program.Machine, program.Display, side,
+                  program.Game.Clocks[static_cast<std::size_t>(side)].Seconds);
+}
+
 }  // namespace velmarik

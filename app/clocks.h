@@ -10,5 +10,7 @@ ClockTime ClockNow(const Platform& p);
 void ResetClocks(Program& program);
 void StopRunningClock(Program& program);
 void SwitchClock(Program& program, int side);
+// Both clocks with their totals, White first.
+void ShowBothClocks(Program& program);
 
 }  // namespace velmarik

@@ -2,7 +2,16 @@
 
 #include <cstdio>
 
+#include "app/clocks.h"
+#include "app/commands.h"
+#include "app/play_move.h"
+#include "app/program_turn.h"
+#include "display/board.h"
+#include "display/console.h"
+#include "display/glyphs.h"
 #include "display/layout.h"
+#include "input/events.h"
+#include "rules/rules.h"
 
 namespace velmarik {
 
@@ -13,14 +22,114 @@ int RunGame(HostKind) {
     return 0;
 }
 
+void StartUp(Program& program, const GameOptions& options) {
+    StartMouse(program.Machine, program.Input);
+    BuildAttackTable();
+    program.Game.Search.Multi = false;
+    program.Game.AutoPlay = false;
+    // A missing or unusable book only means that the program always searches.
+    const std::string book =
+        options.BookPath.empty() ? FindBookFile(options.ExecutablePath) : options.BookPath;
+    if (!book.empty()) OpenBook(program.Book, book);
+    if (options.BookSeed) SeedBookRandom(program.Book, *options.BookSeed);
+}
+
+void NewGame(Program& program) {
+    Platform& p = program.Machine;
+    Position& pos = program.Pos;
+    GameState& g = program.Game;
+
+    g.InBook = false;
+    g.SearchLevel = kInitialSearchLevel;
+    SetUpInitialPosition(pos);
+    program.Display.BoardFlipped = false;
+    DrawBoard(p, program.Display, g.FullRedraw);
+    UpdateBoard(p, program.Display, pos);
+    g.FullRedraw = false;
+    ResetHistory(pos);
+    program.Book.BookPlyLimit = program.Book.BookAvailable ? kBookPlyLimit : 0;
+    pos.GameHistory[-1].Captured = 1;  // the game starts from the initial position: the book may follow it
+    ResetClocks(program);
+    pos.GameSide = kWhite;
+    pos.PlyCount = 0;
+    ClearExpectedReply(program);
+    program.Eval.PieceSquare = {};
+    g.LastPlayerMove = NullMove;
+    program.Results.NodeCount = 0;
+    program.Results.SearchStopwatch.Seconds = 0.0;
+    DrawPanels(p, program.Display);
+    g.Mode = g.AutoPlay ? GameMode::kProgramTurn : GameMode::kAwaitInput;
+}
+
+EntryResult PlayerTurn(Program& program) {
+    GameState& g = program.Game;
+    g.Search.Thinking = false;
+    g.Search.Pondering = false;
+    do {
+        if (Prompt(program.Machine, program.Display, program.Input, " Zug:  ", 0) ==
+            EntryResult::kStopProgram)
+            return EntryResult::kStopProgram;
+    } while (program.Input.InputLine.empty());
+    if (ImmediateCommand(program) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+    if (!program.Input.InputLine.empty()) g.Mode = GameMode::kExecuteCommand;
+    return EntryResult::kEntered;
+}
+
+EntryResult RunGameMode(Program& program) {
+    EntryResult result = EntryResult::kEntered;
+    switch (program.Game.Mode) {
+        case GameMode::kAwaitInput:
+            result = PlayerTurn(program);
+            break;
+        case GameMode::kExecuteCommand:
+            result = ExecuteCommand(program);
+            break;
+        case GameMode::kProgramTurn:
+            result = ProgramTurn(program);
+            break;
+    }
+    if (result == EntryResult::kStopProgram) return result;
+    ShowSideToMove(program.Machine, program.Pos.SideToMove);
+    return EntryResult::kEntered;
+}
+
+void WriteGameLogLine(Program& program) {
+    const Position& pos = program.Pos;
+    const SearchResults& r = program.Results;
+    LogLine line;
+    line.PlyCount = pos.PlyCount;
+    line.LastPlayerMove = program.Game.LastPlayerMove;
+    line.ProgramMove = pos.GameHistory[0];
+    line.MovedColour = pos.Opponent;  // the side that has just moved
+    line.BestScore = r.BestScore;
+    line.IterationDepth = r.IterationDepth;
+    line.RootMovesSearched = r.RootMovesSearched;
+    line.Seconds = r.SearchStopwatch.Seconds;
+    // A line that cannot be written is reported; the game goes on and the next line is tried again.
+    if (!WriteLogLine(program.Log, line)) ShowMessage(program.Machine, program.Log.Error);
+}
+
 void StopProgram(Program& program) {
-    LeaveProgram(program.Machine);
+    CloseGameLog(program.Log);
+    if (program.Game.QuitRequested) LeaveProgram(program.Machine);
+    PlaceCursor(program.Machine, 1, kScreenRows);
 }
 
 int RunGame(Platform& platform, Host& host, const GameOptions& options) {
-    (void)options;
     AttachHost(platform, &host);
     Program program(platform, host);
+    // Without its log the program does not start; this is said before anything is drawn.
+    if (!CreateGameLog(program.Log, kGameLogName)) {
+        std::fprintf(stderr, "Velmarik: %s\n", program.Log.Error.c_str());
+        return 1;
+    }
+    BuildGlyphs(platform);
+    StartUp(program, options);
+    program.Game.FullRedraw = true;
+    NewGame(program);
+    ShowBothClocks(program);
+    while (RunGameMode(program) == EntryResult::kEntered) {
+    }
     StopProgram(program);
     return 0;
 }

@@ -18,12 +18,27 @@ int RunGame(HostKind host);
 struct GameOptions {
     std::string ExecutablePath;             // where to look for the book beside the program
     std::optional<std::uint32_t> BookSeed;  // a fixed seed for the book's choice (tests); else the time
+    std::string BookPath;                   // this book instead of the one found by the usual search (tests)
 };
 
 // Runs the program on the host until Quit, Ctrl-C or Ctrl-Break; returns the exit code.
 int RunGame(Platform& platform, Host& host, const GameOptions& options);
 
-// Every way out runs this once: the game log is closed and the screen restored for the system.
+// Once, before the first game: mouse, attack table, switches and book. The game log is created before
+// it, ahead of anything drawn, since the program does not start without it.
+void StartUp(Program& program, const GameOptions& options);
+// A new game from the initial position; the switches and the time settings stay. Draws the whole screen
+// when FullRedraw is set.
+void NewGame(Program& program);
+// Waits for a line at the move prompt and handles what must act at once.
+[[nodiscard]] EntryResult PlayerTurn(Program& program);
+// One pass of the main loop: the procedure of the GameMode, then the side-to-move marker.
+[[nodiscard]] EntryResult RunGameMode(Program& program);
+// The log line for the program's move just played (GameHistory slot 0).
+void WriteGameLogLine(Program& program);
+
+// Every way out runs this once: the game log is closed and, after Quit, the screen restored for the
+// system; the cursor ends at column 1, row 25.
 void StopProgram(Program& program);
 
 }  // namespace velmarik

@@ -45,6 +45,11 @@ struct GameState {
 
     bool FullRedraw = false;  // the next board drawing redraws the whole screen
 
+    // The program is on its way out: Ctrl-C or Ctrl-Break was typed, or Quit (which also restores the
+    // screen). Set where it is seen, even inside a search, and carried up to the main loop.
+    bool Stopping = false;
+    bool QuitRequested = false;
+
     // Read by the search; the game's hooks and commands change it.
     SearchInputs Search{};
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "app/game_state.h"
+#include "book/book.h"
 #include "display/display_state.h"
 #include "eval/eval.h"
+#include "files/game_log.h"
 #include "input/input_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -25,6 +27,8 @@ struct Program {
     DisplayState Display{};
     InputState Input{};
     GameState Game{};
+    GameLog Log{};
+    BookState Book{};
 };
 
 // The SEL switch lives in both the search's inputs and the display state; this sets both.

@@ -7,12 +7,16 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "book/book_walk.h"
 #include "rules/rules.h"
 
 #ifndef VELMARIK_BOOK_DIR
 #define VELMARIK_BOOK_DIR ""
+#endif
+#ifndef VELMARIK_BOOK_DIR_FROM_BIN
+#define VELMARIK_BOOK_DIR_FROM_BIN ""
 #endif
 
 namespace velmarik {
@@ -45,19 +49,23 @@ void SeedBookRandom(BookState& book, std::uint32_t seed) {
 
 namespace book {
 
-// The search order of the data folder: tests pass their own.
-std::string FindBookFileIn(std::string_view executablePath, const std::string& installDir) {
+// The search order with the data folders given: tests pass their own.
+std::string FindBookFileIn(std::string_view executablePath, const std::string& installDir,
+                           const std::string& installDirFromBin) {
     if (IsRegularFile(std::string(kBookFileName))) return std::string(kBookFileName);
     std::error_code ec;
-    std::filesystem::path exe =
+    const std::filesystem::path exe =
         executablePath.empty() ? std::filesystem::read_symlink("/proc/self/exe", ec) : executablePath;
+    std::vector<std::filesystem::path> folders;
     if (!exe.empty()) {
-        const std::string beside = (exe.parent_path() / kBookFileName).string();
-        if (IsRegularFile(beside)) return beside;
+        folders.push_back(exe.parent_path());
+        // The data folder of an installation moved elsewhere with `cmake --install --prefix`.
+        if (!installDirFromBin.empty()) folders.push_back(exe.parent_path() / installDirFromBin);
     }
-    if (!installDir.empty()) {
-        const std::string installed = (std::filesystem::path(installDir) / kBookFileName).string();
-        if (IsRegularFile(installed)) return installed;
+    if (!installDir.empty()) folders.emplace_back(installDir);
+    for (const std::filesystem::path& folder : folders) {
+        const std::string path = (folder / kBookFileName).lexically_normal().string();
+        if (IsRegularFile(path)) return path;
     }
     return "";
 }
@@ -188,7 +196,7 @@ Move ChooseBookMoveFor(BookState& bk, Position& pos, int r) {
 }  // namespace book
 
 std::string FindBookFile(std::string_view executablePath) {
-    return book::FindBookFileIn(executablePath, VELMARIK_BOOK_DIR);
+    return book::FindBookFileIn(executablePath, VELMARIK_BOOK_DIR, VELMARIK_BOOK_DIR_FROM_BIN);
 }
 
 void OpenBook(BookState& bk, const std::string& path) {

@@ -26,8 +26,10 @@ void BackToFirstSibling(BookState& book);
 // From the start of a node to the start of its previous sibling.
 void StepBackOverEntry(BookState& book);
 
-// FindBookFile with the data folder given.
-std::string FindBookFileIn(std::string_view executablePath, const std::string& installDir);
+// FindBookFile with the data folders given: `installDir` absolute, `installDirFromBin` relative to the
+// executable's folder.
+std::string FindBookFileIn(std::string_view executablePath, const std::string& installDir,
+                           const std::string& installDirFromBin);
 
 // ChooseBookMove with the random value `r` (0..15) given.
 Move ChooseBookMoveFor(BookState& book, Position& pos, int r);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "book/book.h"
 #include "uci/line_reader.h"
 #include "uci/uci_engine.h"
 
@@ -10,11 +11,14 @@ namespace velmarik {
 int RunUci() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     uci::LineReader reader(0);
-    uci::UciEngine engine(reader, [](const std::string& line) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    });
+    uci::UciEngine engine(
+        reader,
+        [](const std::string& line) {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        },
+        FindBookFile(""));
     return engine.Run();
 }
 

@@ -75,7 +75,9 @@ class UciEngine::Hooks : public SearchHooks {
     int progressDepth_ = 0;
 };
 
-UciEngine::UciEngine(LineReader& reader, Writer writer) : reader_(reader), writer_(std::move(writer)) {
+UciEngine::UciEngine(LineReader& reader, Writer writer, const std::string& bookPath)
+    : reader_(reader), writer_(std::move(writer)) {
+    if (!bookPath.empty()) OpenBook(book_, bookPath);
     NewGame();
 }
 
@@ -87,6 +89,7 @@ void UciEngine::NewGame() {
     ResetHistory(pos_);
     pos_.GameSide = pos_.SideToMove;
     pos_.PlyCount = 0;
+    book_.BookPlyLimit = book_.BookAvailable ? kBookPlyLimit : 0;
 }
 
 int UciEngine::Run() {
@@ -112,6 +115,7 @@ bool UciEngine::Handle(std::string_view line) {
         Send("id author the Velmarik developers");
         Send("option name Selective type check default false");
         Send("option name Ponder type check default true");
+        Send("option name OwnBook type check default true");
         Send("uciok");
     } else if (cmd == "isready") {
         Send("readyok");
@@ -161,6 +165,13 @@ void UciEngine::SetOption(const std::vector<std::string_view>& words) {
             selective_ = false;
         else
             Send("info string option Selective takes true or false");
+    } else if (lower == "ownbook") {
+        if (value == "true")
+            ownBook_ = true;
+        else if (value == "false")
+            ownBook_ = false;
+        else
+            Send("info string option OwnBook takes true or false");
     } else if (lower == "ponder") {
         // The GUI decides when to ponder; nothing to keep.
     } else {
@@ -171,7 +182,8 @@ void UciEngine::SetOption(const std::vector<std::string_view>& words) {
 void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
     std::size_t i = 1;
     std::string fen;
-    if (i < words.size() && words[i] == "startpos") {
+    const bool startpos = i < words.size() && words[i] == "startpos";
+    if (startpos) {
         fen = std::string(kStartFen);
         ++i;
     } else if (i < words.size() && words[i] == "fen") {
@@ -189,6 +201,8 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
         Send("info string bad fen: " + error);
         return;
     }
+    // A game from the initial position carries the start mark that the book follows a game from.
+    if (startpos) next.GameHistory[next.Ply].Captured = kKing;
     if (i < words.size() && words[i] == "moves") {
         for (++i; i < words.size(); ++i) {
             std::optional<Move> move = ParseUciMove(next, words[i]);
@@ -206,6 +220,7 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     std::string error;
     go_ = ParseGo({words.begin() + 1, words.end()}, error);
     if (!error.empty()) Send("info string " + error);
+    if (PlayBookMove()) return;
 
     const Colour side = pos_.SideToMove;
     TimePlan plan = PlanTime(go_, side);
@@ -254,6 +269,21 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     std::string answer = "bestmove " + MoveToUci(best);
     if (results_.BestLine[1].Piece != 0) answer += " ponder " + MoveToUci(results_.BestLine[1]);
     Send(answer);
+}
+
+bool UciEngine::PlayBookMove() {
+    // A ponder or infinite search answers only when told, so the book is for the engine's own moves.
+    if (!ownBook_ || go_.Ponder || go_.Infinite || !book_.BookAvailable) return false;
+    FindBookPosition(book_, pos_);
+    const Move move = book_.BookPosition > 0 ? ChooseBookMove(book_, pos_) : NullMove;
+    if (!book_.Error.empty()) {  // the book is off from now on
+        Send("info string " + book_.Error);
+        book_.Error.clear();
+    }
+    if (move.Piece == 0) return false;
+    Send("info string book");
+    Send("bestmove " + MoveToUci(move));
+    return true;
 }
 
 bool UciEngine::HandleDuringSearch(const std::string& line) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "book/book.h"
 #include "eval/eval.h"
 #include "rules/position.h"
 #include "search/search.h"
@@ -20,7 +21,8 @@ class UciEngine {
   public:
     using Writer = std::function<void(const std::string&)>;
 
-    UciEngine(LineReader& reader, Writer writer);
+    // `bookPath` is the opening book to play from while OwnBook is on; "" for none.
+    UciEngine(LineReader& reader, Writer writer, const std::string& bookPath = "");
 
     // Runs until "quit" or the end of input; returns the exit code.
     int Run();
@@ -36,6 +38,8 @@ class UciEngine {
     void SetPosition(const std::vector<std::string_view>& words);
     void SetOption(const std::vector<std::string_view>& words);
     void Go(const std::vector<std::string_view>& words);
+    // The book's answer to a go, as the game takes one: true when a book move was sent as bestmove.
+    bool PlayBookMove();
     // A line that arrives while the search runs; true when the search must end now.
     bool HandleDuringSearch(const std::string& line);
     void SendInfo(int depth);
@@ -49,6 +53,8 @@ class UciEngine {
     SearchResults results_{};
     SearchInputs inputs_{};
     bool selective_ = false;
+    BookState book_{};
+    bool ownBook_ = true;
 
     // The search under way.
     bool searching_ = false;

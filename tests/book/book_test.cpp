@@ -318,23 +318,29 @@ TEST(FindBookFile, WorkingDirectoryThenBesideTheProgramThenTheDataFolder) {
     const fs::path root = fs::path(::testing::TempDir()) / "velmarik_find_book";
     std::error_code ec;
     fs::remove_all(root, ec);
-    for (const char* dir : {"work", "bin", "share"}) fs::create_directories(root / dir);
+    for (const char* dir : {"work", "prefix/bin", "prefix/share/velmarik", "configured"}) {
+        fs::create_directories(root / dir);
+    }
     const auto put = [&](const char* dir) { std::ofstream(root / dir / "OPENING.BOK") << '\xFF'; };
+    const auto at = [&](const char* dir) { return (root / dir / "OPENING.BOK").string(); };
     const fs::path cwd = fs::current_path();
     fs::current_path(root / "work");
-    const std::string exe = (root / "bin" / "velmarik").string();
-    const std::string share = (root / "share").string();
+    const std::string exe = (root / "prefix" / "bin" / "velmarik").string();
+    const std::string configured = (root / "configured").string();
+    const auto find = [&] { return book::FindBookFileIn(exe, configured, "../share/velmarik"); };
 
-    EXPECT_EQ(book::FindBookFileIn(exe, share), "");
-    put("share");
-    EXPECT_EQ(book::FindBookFileIn(exe, share), (root / "share" / "OPENING.BOK").string());
-    put("bin");
-    EXPECT_EQ(book::FindBookFileIn(exe, share), (root / "bin" / "OPENING.BOK").string());
+    EXPECT_EQ(find(), "");
+    put("configured");
+    EXPECT_EQ(find(), at("configured"));
+    put("prefix/share/velmarik");  // installed with another prefix than the configured one
+    EXPECT_EQ(find(), at("prefix/share/velmarik"));
+    put("prefix/bin");
+    EXPECT_EQ(find(), at("prefix/bin"));
     fs::create_directory(root / "work" / "OPENING.BOK");  // a folder of that name is no book
-    EXPECT_EQ(book::FindBookFileIn(exe, share), (root / "bin" / "OPENING.BOK").string());
+    EXPECT_EQ(find(), at("prefix/bin"));
     fs::remove(root / "work" / "OPENING.BOK");
     put("work");
-    EXPECT_EQ(book::FindBookFileIn(exe, share), "OPENING.BOK");
+    EXPECT_EQ(find(), "OPENING.BOK");
 
     fs::current_path(cwd);
     fs::remove_all(root, ec);

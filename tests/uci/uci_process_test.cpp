@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 
+#include "book/book.h"
+#include "book/book_walk.h"
 #include "rules/fen.h"
 #include "rules/notation.h"
 #include "rules/rules.h"
@@ -87,6 +90,7 @@ TEST_F(UciSession, GoDepthAndMoveTimeAnswerWithLegalMoves) {
     std::string line = Ask("go depth 4", "bestmove");
     ExpectLegalAnswer(fen, line);
 
+    engine_.Send("setoption name OwnBook value false");  // the search, not the book
     engine_.Send("position startpos moves e2e4 e7e5");
     const std::string after = Fen();
     auto start = std::chrono::steady_clock::now();
@@ -97,6 +101,7 @@ TEST_F(UciSession, GoDepthAndMoveTimeAnswerWithLegalMoves) {
 }
 
 TEST_F(UciSession, InfoLinesCarryDepthScoreNodesAndLine) {
+    engine_.Send("setoption name OwnBook value false");  // the search, not the book
     engine_.Send("position startpos");
     engine_.Send("go depth 3");
     std::string line;
@@ -206,6 +211,82 @@ TEST_F(UciSession, AShortGameHasOnlyLegalAnswers) {
         MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
         CommitMove(pos);
         moves += " " + words[1];
+    }
+}
+
+// The moves the book can play after `moves` from the initial position: every choice over the 16 random
+// values, read from the book the program finds beside itself.
+std::set<std::string> BookChoices(const std::vector<std::string>& moves) {
+    BookState book;
+    OpenBook(book, VELMARIK_SOURCE_DIR "/data/OPENING.BOK");
+    EXPECT_TRUE(book.BookAvailable);
+    Position pos;
+    std::string error;
+    EXPECT_TRUE(SetFromFen(pos, kStartFen, error));
+    pos.GameHistory[-1].Captured = kKing;  // the start mark
+    for (const std::string& uci : moves) {
+        const std::optional<Move> move = ParseUciMove(pos, uci);
+        EXPECT_TRUE(move.has_value()) << uci;
+        if (move) PlayAndCommitMove(pos, *move);
+    }
+    std::set<std::string> choices;
+    for (int r = 0; r < 16; ++r) {
+        book.BookPlyLimit = kBookPlyLimit;
+        FindBookPosition(book, pos);
+        if (book.BookPosition == 0) break;
+        choices.insert(MoveToUci(book::ChooseBookMoveFor(book, pos, r)));
+    }
+    return choices;
+}
+
+TEST_F(UciSession, OwnBookAnswersFromTheBookAsTheGameDoes) {
+    std::string line;
+    ASSERT_TRUE(engine_.Send("uci"));
+    ASSERT_TRUE(engine_.WaitFor("option name OwnBook", line, kTimeoutMs));
+    EXPECT_EQ(line, "option name OwnBook type check default true");
+    ASSERT_TRUE(engine_.WaitFor("uciok", line, kTimeoutMs));
+
+    struct Case {
+        std::vector<std::string> Commands;  // sent before the go
+        std::vector<std::string> Moves;     // the game from the initial position; empty for a FEN game
+        bool Book;
+    };
+    const Case cases[] = {
+        {{"position startpos"}, {}, true},
+        {{"position startpos moves e2e4 e7e5 g1f3"}, {"e2e4", "e7e5", "g1f3"}, true},
+        {{"position startpos moves h2h4 h7h5 g2g4 g7g5 f2f4"},
+         {"h2h4", "h7h5", "g2g4", "g7g5", "f2f4"},
+         false},
+        {{"setoption name OwnBook value false", "position startpos"}, {}, false},
+        {{"setoption name OwnBook value true", "position startpos moves d2d4"}, {"d2d4"}, true},
+        // A game set up from a FEN has no start mark; its failed lookup ends the book for this game, even for
+        // a later start position, until the next ucinewgame.
+        {{"position fen " + std::string(kStartFen)}, {}, false},
+        {{"position startpos"}, {}, false},
+        {{"ucinewgame", "position startpos"}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Commands.back());
+        for (const std::string& command : c.Commands) engine_.Send(command);
+        engine_.Send("go depth 2");
+        bool sawBook = false;
+        bool sawDepth = false;
+        while (engine_.ReadLine(line, kTimeoutMs) && line.rfind("bestmove", 0) != 0) {
+            sawBook = sawBook || line == "info string book";
+            sawDepth = sawDepth || line.rfind("info depth", 0) == 0;
+        }
+        ASSERT_EQ(line.rfind("bestmove", 0), 0u);
+        const std::set<std::string> choices = BookChoices(c.Moves);
+        EXPECT_EQ(sawBook, c.Book);
+        EXPECT_EQ(sawDepth, !c.Book);
+        if (c.Book) {
+            EXPECT_GE(choices.size(), 2u);
+            EXPECT_TRUE(choices.count(Split(line)[1]) == 1) << line;
+            EXPECT_EQ(Split(line).size(), 2u) << line;  // no ponder move
+        }
+        if (c.Moves.size() == 5) {
+            EXPECT_TRUE(choices.empty());  // out of the book
+        }
     }
 }
 

@@ -1,0 +1,228 @@
+#include "app/commands.h"
+
+#include <cmath>
+
+#include "app/clocks.h"
+#include "app/editor.h"
+#include "app/game.h"
+#include "app/play_move.h"
+#include "app/time_control.h"
+#include "display/board.h"
+#include "display/console.h"
+#include "display/layout.h"
+#include "rules/rules.h"
+
+namespace velmarik {
+
+namespace {
+
+void ToggleSwitch(bool& flag) {
+    flag = !flag;
+}
+
+void RedrawBoard(Program& program) {
+    DrawBoard(program.Machine, program.Display, program.Game.FullRedraw);
+    UpdateBoard(program.Machine, program.Display, program.Pos);
+}
+
+// "Move": the player's move, unless Multi, answered by the program. Typed by hand the word may name a
+// move parsed for another position, so it is played only when it is legal here and now.
+void CarryOutMove(Program& program) {
+    if (!PlayerMoveLegalNow(program)) return;
+    DiscardRedoMoves(program.Pos);
+    PlayPlayerMove(program);
+    CommitMove(program.Pos);
+    if (!program.Game.Search.Multi) program.Game.Mode = GameMode::kProgramTurn;
+}
+
+}  // namespace
+
+EntryResult ImmediateCommand(Program& program) {
+    InputState& in = program.Input;
+    GameState& g = program.Game;
+    EntryResult result = EntryResult::kEntered;
+    switch (in.CommandCode) {
+        case kCommandQuit:
+            g.QuitRequested = true;
+            result = EntryResult::kStopProgram;
+            break;
+        case kCommandMultiMove:
+            ToggleSwitch(g.Search.Multi);
+            in.InputLine.clear();
+            break;
+        case kCommandAutoPlay:
+            g.Search.Multi = false;
+            ToggleSwitch(g.AutoPlay);
+            in.InputLine = "Spiel";  // the program moves next, also when AutoPlay was just switched off
+            break;
+        case 0:
+            if (in.InputLine.empty() || in.InputLine[0] < 'A' || in.InputLine[0] > 'Z') {
+                in.InputLine.clear();
+            } else if (!g.Search.Thinking) {
+                ParsePlayerMove(program);
+            }
+            break;
+        default:
+            break;
+    }
+    ClearInputArea(program.Machine, program.Display);
+    return result;
+}
+
+void TakeBackPly(Program& program, bool keepMoveList) {
+    Position& pos = program.Pos;
+    Platform& p = program.Machine;
+    if (pos.PlyCount <= 0 || pos.GameHistory[pos.Ply].Piece == 0) return;
+    if (keepMoveList) {
+        if (pos.PlyCount % 2 == 0) {  // Black's entry on the last line goes
+            PlaceCursor(p, 63, 15);
+            SetColours(p, 7, 0);
+            WriteText(p, "       ");
+        }
+        if (pos.GameSide == kBlack) {  // White's move had opened the last line: scroll the list back
+            SetWindow(p, 50, 8, 78, 15);
+            SetColours(p, 7, 0);
+            InsertLine(p);
+            SetWindow(p, 1, 1, kScreenColumns, kScreenRows);
+        }
+    }
+    TakeBackMove(pos, pos.GameHistory[pos.Ply]);
+    ClearExpectedReply(program);
+    UpdateBoard(p, program.Display, pos);
+    AnnounceGameState(program);
+}
+
+void ReplayPly(Program& program) {
+    Position& pos = program.Pos;
+    if (pos.Ply >= -1 || pos.GameHistory[pos.Ply + 1].Piece == 0) return;
+    MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
+    ClearExpectedReply(program);
+    UpdateBoard(program.Machine, program.Display, pos);
+    AnnounceGameState(program);
+}
+
+EntryResult ShowValues(Program& program) {
+    Platform& p = program.Machine;
+    InputState& in = program.Input;
+    int colour = kWhite, kind = kNone;
+    bool shown = false;
+    for (;;) {
+        if (Prompt(p, program.Display, in, "", 0) == EntryResult::kStopProgram)
+            return EntryResult::kStopProgram;
+        const std::string& line = in.InputLine;
+        if (in.CommandCode == kCommandQuit || (line.empty() && shown)) {
+            RedrawBoard(program);
+            shown = false;
+            if (!line.empty()) break;
+            continue;
+        }
+        if (line.size() == 1) continue;
+        if (line.size() >= 2) {
+            kind = kNone;
+            for (int k = kKing; k <= kPawn; ++k)
+                if (PieceLetters[k] == line[1]) kind = k;
+            if (line[0] == 'W') colour = kWhite;
+            if (line[0] == 'S') colour = kBlack;
+        }
+        if (kind == kNone) {
+            // No table is named: the board shows no values.
+            if (shown) RedrawBoard(program);
+            shown = false;
+            continue;
+        }
+        for (int s = 0; s < 120; ++s) {
+            if (!OnBoard(s)) continue;
+            const int value =
+                program.Eval.PieceSquare[static_cast<std::size_t>(colour)][static_cast<std::size_t>(kind)]
+                                        [static_cast<std::size_t>(s)];
+            ShowSquareValue(p, program.Display, s, static_cast<int>(std::lround(value / 2.56)));
+        }
+        shown = true;
+    }
+    in.InputLine.clear();
+    in.CommandCode = 0;
+    UpdateBoard(p, program.Display, program.Pos);
+    ShowMainCommands(p);
+    return EntryResult::kEntered;
+}
+
+EntryResult ExecuteCommand(Program& program) {
+    Platform& p = program.Machine;
+    InputState& in = program.Input;
+    GameState& g = program.Game;
+    DisplayState& d = program.Display;
+
+    MatchMainCommand(in);
+    g.Mode = GameMode::kAwaitInput;
+    switch (in.CommandCode) {
+        case kCommandMove:
+            CarryOutMove(program);
+            break;
+        case kCommandZeit: {
+            const EntryResult result = TimeDialog(program);
+            in.CommandCode = 0;
+            if (result == EntryResult::kStopProgram) return result;
+            break;
+        }
+        case kCommandTakeBack:
+            TakeBackPly(program, true);
+            break;
+        case kCommandZu:
+            TakeBackPly(program, false);
+            break;
+        case kCommandReplay:
+            ReplayPly(program);
+            break;
+        case kCommandBrettdrehe:
+        case kCommandBd:
+            ToggleSwitch(d.BoardFlipped);
+            RedrawBoard(program);
+            break;
+        case kCommandEdit: {
+            const EntryResult result = PositionEditor(program);
+            in.CommandCode = 0;
+            if (result == EntryResult::kStopProgram) return result;
+            UpdateBoard(p, d, program.Pos);
+            AnnounceGameState(program);
+            break;
+        }
+        case kCommandNewGame:
+            HideMousePointer(p);
+            NewGame(program);
+            ShowMousePointer(p);
+            ShowBothClocks(program);
+            break;
+        case kCommandSpiel:
+            g.Mode = GameMode::kProgramTurn;
+            break;
+        case kCommandInfo:
+            ToggleSwitch(d.InfoOff);
+            if (d.InfoOff) DrawPanels(p, d);
+            break;
+        case kCommandTon:
+            ToggleSwitch(d.SoundOff);
+            break;
+        case kCommandValue: {
+            if (ShowValues(program) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+            UpdateBoard(p, d, program.Pos);
+            AnnounceGameState(program);
+            break;
+        }
+        case kCommandSel:
+            SetSelective(program, !d.Selective);
+            ShowSelectiveDigit(p, d);
+            break;
+        case kCommandAn:
+            NewGame(program);
+            ShowBothClocks(program);
+            break;
+        case kCommandDr:
+            ToggleSwitch(d.PrinterOn);
+            break;
+        default:  // Data, and a line that is no command: nothing
+            break;
+    }
+    return EntryResult::kEntered;
+}
+
+}  // namespace velmarik

@@ -1,0 +1,39 @@
+// The game's side of the search: input read while the program thinks or ponders, the displays of the
+// search's progress, and the running game clock.
+#pragma once
+
+#include "app/program.h"
+#include "search/search.h"
+
+namespace velmarik {
+
+// The main command word that the line begins, as the command matching would give it.
+int MainCommandOf(const std::string& line);
+
+class GameHooks : public SearchHooks {
+  public:
+    explicit GameHooks(Program& program);
+
+    bool PollInput() override;
+    SearchEntry Entry() override;
+    void ClearInputLine() override;
+    void MatchMainCommand() override;
+    void ImmediateCommand() override;
+    void PlayPlayerMove() override;
+    void AllocateTime() override;
+    void ShowSideToMove(int side) override;
+    bool AtNodeInterval(std::uint64_t nodeCount) override;
+    ClockTime ReadClock() override;
+    void ShowNodes(std::uint64_t nodes, double seconds) override;
+    void ShowSearchTime(double seconds) override;
+    void ShowSecondTime(double seconds) override;
+    void ShowProgress(int depth, int current, int total, const Move& rootMove) override;
+    void ShowLine(const SearchLine& line, int score) override;
+    void ClearInputArea() override;
+    void SwitchClock(int side) override;
+
+  private:
+    Program& program_;
+};
+
+}  // namespace velmarik

@@ -1,0 +1,154 @@
+#include "app/play_move.h"
+
+#include <array>
+#include <string>
+
+#include "app/clocks.h"
+#include "display/board.h"
+#include "display/console.h"
+#include "display/layout.h"
+#include "display/move_list.h"
+#include "input/entry.h"
+#include "rules/rules.h"
+
+namespace velmarik {
+
+namespace {
+
+constexpr int kAmbiguousHertz = 60;
+constexpr int kAmbiguousMs = 200;
+
+int KindOfLetter(char letter) {
+    for (int kind = kKing; kind <= kPawn; ++kind)
+        if (PieceLetters[kind] == letter) return kind;
+    return kNone;
+}
+
+void WriteMessageAt(Platform& p, int column, std::string_view text) {
+    GoToField(p, MessageField, column - MessageField.Column);
+    WriteText(p, text);
+}
+
+}  // namespace
+
+void ParsePlayerMove(Program& program) {
+    Position& pos = program.Pos;
+    GameState& g = program.Game;
+    std::string& line = program.Input.InputLine;
+
+    int origin = -1, destination = -1, kind = kNone;
+    if (line.size() == 4) {
+        origin = SquareFromText(line[0], line[1]);
+        destination = SquareFromText(line[2], line[3]);
+    } else if (line.size() == 3) {
+        destination = SquareFromText(line[1], line[2]);
+        kind = KindOfLetter(line[0]);
+    } else if (line.size() == 2) {
+        destination = SquareFromText(line[0], line[1]);
+        kind = kPawn;
+    }
+    if (destination < 0 || (origin < 0 && kind == kNone)) return;
+
+    ++pos.Ply;  // the generator reads the previous move at Ply - 1
+    g.PlayerMove = Move{};
+    bool ambiguous = false;
+    int candidates = 0;
+    GenerateMoves(pos);
+    for (NextMove(pos); pos.CurrentMove.Piece != 0; NextMove(pos)) {
+        const Move& m = pos.CurrentMove;
+        if (m.To != destination) continue;
+        if (kind != kNone && m.Piece == kind) {
+            // Pseudo-legal moves count: a pinned second piece still makes the entry ambiguous.
+            if (++candidates == 1) {
+                g.PlayerMove = m;
+            } else if (!ambiguous) {
+                ambiguous = true;
+                g.PlayerMove = Move{};
+                StartTone(program.Machine, kAmbiguousHertz);
+                Wait(program.Machine, kAmbiguousMs);
+                StopTone(program.Machine);
+                WriteMessageAt(program.Machine, 57, "? ? ? ?");
+                ParkCursor(program.Machine);
+            }
+        } else if (m.From == origin && g.PlayerMove.Piece == 0 && !ambiguous) {
+            g.PlayerMove = m;  // the first in generation order: a promotion becomes a queen
+        }
+    }
+    --pos.Ply;
+
+    if (g.PlayerMove.Piece == 0 || LeavesKingInCheck(pos, g.PlayerMove)) {
+        line.clear();
+    } else {
+        line = "Move";
+    }
+}
+
+bool PlayerMoveLegalNow(Program& program) {
+    if (program.Game.PlayerMove.Piece == 0) return false;
+    std::array<Move, kMaxMoves> legal{};
+    const int n = GenerateLegalMoves(program.Pos, legal);
+    for (int i = 0; i < n; ++i)
+        if (legal[static_cast<std::size_t>(i)] == program.Game.PlayerMove) return true;
+    return false;
+}
+
+void ClearExpectedReply(Program& program) {
+    program.Game.ExpectedReply() = NullMove;
+    program.Game.AnnouncedScore = 0;
+}
+
+void PlayPlayerMove(Program& program) {
+    Position& pos = program.Pos;
+    Move& slot = pos.GameHistory[pos.Ply + 1];
+    slot = program.Game.PlayerMove;
+    program.Game.LastPlayerMove = program.Game.PlayerMove;
+    ClearExpectedReply(program);
+    PlayMove(program, slot);
+}
+
+void PlayMove(Program& program, const Move& m) {
+    Platform& p = program.Machine;
+    Position& pos = program.Pos;
+    ListAndPrintMove(p, program.Display, pos.PlyCount, m);
+    MakeMove(pos, m);
+    Beep(p, program.Display);
+    HideMousePointer(p);
+    UpdateBoard(p, program.Display, pos);
+    ShowMousePointer(p);
+    AnnounceGameState(program);
+    SwitchClock(program, pos.GameSide);
+}
+
+void AnnounceGameState(Program& program) {
+    Platform& p = program.Machine;
+    Position& pos = program.Pos;
+
+    GoToField(p, MessageField);
+    WriteText(p, std::string(21, ' '));
+    GoToField(p, MessageField, 1);
+
+    bool hasMove = false;
+    ++pos.Ply;
+    GenerateMoves(pos);
+    for (NextMove(pos); pos.CurrentMove.Piece != 0 && !hasMove; NextMove(pos))
+        hasMove = !LeavesKingInCheck(pos, pos.CurrentMove);
+    --pos.Ply;
+
+    const bool inCheck = AttackedByOpponent(pos, pos.PieceList[pos.SideToMove][0].Square);
+    bool mate = false;
+    if (!hasMove) {
+        mate = inCheck;
+        WriteText(p, inCheck ? "Schachmatt !" : "Patt !");
+    } else if (program.Game.AnnouncedScore >= kMateAnnounceScore) {
+        const int n = (31872 - program.Game.AnnouncedScore + 64) / 256;
+        WriteText(p, "Matt in ");
+        WriteInteger(p, n);
+        WriteText(p, " ! ");
+    }
+    if (inCheck && !mate) WriteText(p, "Schach! ");
+    if (FiftyMoveCount(pos) >= 100) WriteText(p, "Remis 50");
+    if (RepetitionCount(pos) >= 3) WriteText(p, "Remis 3x");
+    ParkCursor(p);
+}
+
+}  // namespace velmarik

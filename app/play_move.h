@@ -1,0 +1,24 @@
+// Every move of the game, the player's and the program's, goes through PlayMove: listed, made, sounded,
+// drawn, judged, and the clocks switched. ParsePlayerMove turns the player's entry into a legal Move.
+#pragma once
+
+#include "app/program.h"
+
+namespace velmarik {
+
+inline constexpr int kMateAnnounceScore = 27776;  // "Matt in" is shown from here on (n <= 16)
+
+// Leaves "Move" in InputLine when a legal move was recognised, an empty line for an illegal or
+// ambiguous one, and the line unchanged when it names no square.
+void ParsePlayerMove(Program& program);
+// PlayerMove is one of the legal moves of the position now on the board.
+bool PlayerMoveLegalNow(Program& program);
+// Plays PlayerMove as the next move of the game.
+void PlayPlayerMove(Program& program);
+// m is the GameHistory slot Ply + 1, which the caller has filled.
+void PlayMove(Program& program, const Move& m);
+// Check, mate, stalemate, the program's forced mate and the two draw rules, in the message field.
+void AnnounceGameState(Program& program);
+void ClearExpectedReply(Program& program);
+
+}  // namespace velmarik

@@ -1,0 +1,180 @@
+#include "app/program_turn.h"
+
+#include "app/commands.h"
+#include "app/editor.h"
+#include "app/game.h"
+#include "app/game_hooks.h"
+#include "app/play_move.h"
+#include "app/time_control.h"
+#include "display/info.h"
+#include "display/layout.h"
+#include "rules/rules.h"
+
+namespace velmarik {
+
+namespace {
+
+enum class Step { kThink, kPlay, kPonder };
+
+void Search(Program& program) {
+    GameHooks hooks(program);
+    SearchBestMove(program.Pos, program.Eval, program.Results, program.Game.Search, hooks,
+                   program.Game.SearchLevel);
+}
+
+// A read error switches the book off; the player learns why, and the game goes on.
+void ReportBookError(Program& program) {
+    if (program.Book.Error.empty()) return;
+    ShowMessage(program.Machine, program.Book.Error);
+    program.Book.Error.clear();
+}
+
+// At the game level: a book move for the position, in the search results as a search would leave its
+// move. False when the book has none to offer, or only one that cannot be played: then the program
+// searches.
+bool TakeBookMove(Program& program) {
+    BookState& book = program.Book;
+    FindBookPosition(book, program.Pos);
+    ReportBookError(program);
+    if (book.BookPosition <= 0) return false;
+    const Move move = ChooseBookMove(book, program.Pos);
+    ReportBookError(program);
+    if (move.Piece == 0) return false;
+    SearchResults& r = program.Results;
+    r.BestLine[0] = move;
+    r.BestLine[1] = NullMove;
+    r.BestScore = 0;
+    r.IterationDepth = 0;
+    r.RootMovesSearched = 0;
+    r.NodeCount = 0;
+    return true;
+}
+
+EntryResult ThinkStep(Program& program, Step& step) {
+    Position& pos = program.Pos;
+    AllocateTime(program);
+    DiscardRedoMoves(pos);
+    if (TakeBookMove(program)) {
+        pos.Ply = 0;
+        ShowBookMark(program.Machine, program.Display);
+        program.Game.InBook = true;
+        if (program.Game.AutoPlay) {
+            // The only chance to stop AutoPlay, or to quit, while the program plays from the book.
+            if (PollInput(program.Machine, program.Display, program.Input) == EntryResult::kStopProgram)
+                return EntryResult::kStopProgram;
+            if (!program.Input.InputLine.empty()) {
+                MatchMainCommand(program.Input);
+                if (ImmediateCommand(program) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+            }
+        }
+    } else {
+        pos.Ply = 0;
+        program.Game.InBook = false;
+        Search(program);
+        if (program.Game.Stopping) {
+            pos.Ply = -1;
+            return EntryResult::kStopProgram;
+        }
+    }
+    pos.Ply = -1;
+    step = Step::kPlay;
+    return EntryResult::kEntered;
+}
+
+void PlayStep(Program& program, Step& step) {
+    Position& pos = program.Pos;
+    GameState& g = program.Game;
+    const SearchLine& best = program.Results.BestLine;
+
+    pos.GameHistory[0] = best[0];
+    // The expected continuation ends at the first empty move of the line.
+    bool ended = best[0].Piece == 0;
+    for (int i = 1; i <= kExpectedLineLength; ++i) {
+        ended = ended || best[static_cast<std::size_t>(i)].Piece == 0;
+        g.ExpectedLine[static_cast<std::size_t>(i - 1)] =
+            ended ? NullMove : best[static_cast<std::size_t>(i)];
+    }
+    g.AnnouncedScore = program.Results.BestScore;
+
+    if (pos.GameHistory[0].Piece == 0) {  // no legal move: mate or stalemate was announced already
+        g.ExpectedReply() = NullMove;
+        if (g.AutoPlay) {
+            NewGame(program);
+            step = Step::kThink;
+        } else {
+            g.Mode = GameMode::kAwaitInput;
+        }
+        return;
+    }
+
+    PlayMove(program, pos.GameHistory[0]);
+    CommitMove(pos);
+    WriteGameLogLine(program);
+    g.LastPlayerMove = NullMove;
+
+    if (g.AutoPlay) {
+        if (RepetitionCount(pos) >= 3 || program.Results.BestScore <= kAutoPlayResignScore) NewGame(program);
+        step = Step::kThink;
+    } else {
+        step = Step::kPonder;
+    }
+}
+
+void PonderStep(Program& program, Step& step) {
+    Position& pos = program.Pos;
+    GameState& g = program.Game;
+    if (g.ExpectedReply().Piece == 0 || g.Search.Multi) {
+        g.Mode = GameMode::kAwaitInput;
+        return;
+    }
+    ShowPrompt(program.Machine, program.Display, " Zug:  ");
+    g.Search.Thinking = false;
+    g.Search.Pondering = true;
+    // A line left from an earlier search must not be carried out as the player's.
+    program.Input.InputLine.clear();
+
+    DiscardRedoMoves(pos);
+    pos.GameHistory[pos.Ply + 1] = g.ExpectedReply();
+    MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
+    CommitMove(pos);
+    DiscardRedoMoves(pos);
+    pos.Ply = 0;
+
+    Search(program);
+
+    pos.Ply = -1;
+    g.Search.Pondering = false;
+    if (g.Search.Thinking) {  // the player played the expected reply: the search was the real one
+        step = Step::kPlay;
+        return;
+    }
+    // The guess is taken back, and dropped from the moves to replay, so "+" cannot bring it back.
+    TakeBackMove(pos, pos.GameHistory[pos.Ply]);
+    DiscardRedoMoves(pos);
+    if (g.Stopping) return;
+    g.Mode = program.Input.InputLine.empty() ? GameMode::kAwaitInput : GameMode::kExecuteCommand;
+}
+
+}  // namespace
+
+EntryResult ProgramTurn(Program& program) {
+    Step step = Step::kThink;
+    do {
+        switch (step) {
+            case Step::kThink:
+                if (ThinkStep(program, step) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+                break;
+            case Step::kPlay:
+                PlayStep(program, step);
+                break;
+            case Step::kPonder:
+                PonderStep(program, step);
+                break;
+        }
+        if (program.Game.Stopping) return EntryResult::kStopProgram;
+        ShowSideToMove(program.Machine, program.Pos.SideToMove);
+    } while (program.Game.Mode == GameMode::kProgramTurn);
+    return EntryResult::kEntered;
+}
+
+}  // namespace velmarik

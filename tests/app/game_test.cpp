@@ -1,0 +1,260 @@
+// The game on the scripted host: the program answering and pondering, take-back and replay, the command
+// words, AutoPlay, and the ways out.
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "game_fixture.h"
+
+namespace velmarik {
+namespace {
+
+// The moves of the move list's last line, row 15: White's and Black's.
+std::string ListedWhite(const GameRig& r) {
+    return r.Text(15, 51, 56);
+}
+std::string ListedBlack(const GameRig& r) {
+    return r.Text(15, 64, 69);
+}
+
+// While the program ponders, the test types what it wants once; PonderStarts counts the ponder searches.
+struct PonderScript {
+    explicit PonderScript(GameRig& r) : rig(r) {
+        r.host.OnPump = [this](Platform& p) {
+            const bool pondering = rig.program.Game.Search.Pondering;
+            if (pondering && !wasPondering) {
+                ++PonderStarts;
+                expected.push_back(rig.program.Game.ExpectedReply());
+                if (PonderStarts <= static_cast<int>(Entries.size())) {
+                    std::string entry =
+                        Entries[static_cast<std::size_t>(PonderStarts - 1)](rig.program.Game.ExpectedReply());
+                    TypeKeys(p, entry);
+                }
+            }
+            wasPondering = pondering;
+        };
+    }
+    GameRig& rig;
+    std::vector<std::function<std::string(const Move&)>> Entries;
+    std::vector<Move> expected;
+    int PonderStarts = 0;
+    bool wasPondering = false;
+};
+
+TEST(Pondering, TheExpectedReplyTypedWhilePonderingIsAnsweredFromThatSearch) {
+    GameRig r;
+    r.Start();
+    PonderScript script(r);
+    script.Entries = {[](const Move& reply) { return MoveKeys(reply); }, [](const Move&) { return "\x03"; }};
+    r.ClickOn("e2");
+    r.ClickOn("e4");
+    r.RunToEnd();
+    ASSERT_EQ(script.PonderStarts, 2);
+    const Position& pos = r.program.Pos;
+    EXPECT_EQ(pos.PlyCount, 4);
+    EXPECT_EQ(pos.GameHistory[-2], script.expected[0]);  // the player's second move was the one foreseen
+    EXPECT_EQ(pos.Ply, -1);
+    const std::string log = r.Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
+}
+
+}  // namespace
+}  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+TEST(TakeBack, MinusKeepsTheMoveListInStepAndPlusReplays) {
+    GameRig r;
+    r.Start();
+    ASSERT_TRUE(r.Enter("m"));  // Multi: the two players enter all moves
+    ASSERT_TRUE(r.Type("e2e4"));
+    ASSERT_TRUE(r.Type("e7e5"));
+    ASSERT_TRUE(r.Type("g1f3"));
+    EXPECT_EQ(r.Text(14, 51, 69), "Be2-e4  001  Be7-e5");
+    EXPECT_EQ(ListedWhite(r), "Sg1-f3");
+
+    ASSERT_TRUE(r.Enter("-"));  // White's move had opened the last line: the list scrolls back
+    EXPECT_EQ(r.program.Pos.PlyCount, 2);
+    EXPECT_EQ(ListedWhite(r), "Be2-e4");
+    EXPECT_EQ(ListedBlack(r), "Be7-e5");
+    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(SquareOf("g1"))].Kind, kKnight);
+
+    ASSERT_TRUE(r.Enter("-"));  // Black's entry goes from the last line
+    EXPECT_EQ(r.program.Pos.PlyCount, 1);
+    EXPECT_EQ(ListedWhite(r), "Be2-e4");
+    EXPECT_EQ(ListedBlack(r), "      ");
+
+    ASSERT_TRUE(r.Enter("+"));  // the board only: the list and the clocks stay
+    EXPECT_EQ(r.program.Pos.PlyCount, 2);
+    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(SquareOf("e5"))].Kind, kPawn);
+    EXPECT_EQ(ListedBlack(r), "      ");
+
+    ASSERT_TRUE(r.Enter("zu"));  // the board only
+    EXPECT_EQ(r.program.Pos.PlyCount, 1);
+    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(SquareOf("e5"))].Kind, kNone);
+
+    ASSERT_TRUE(r.Type("d7d5"));  // a new move drops the moves taken back
+    ASSERT_TRUE(r.Enter("+"));
+    EXPECT_EQ(r.program.Pos.PlyCount, 2);
+    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(SquareOf("d5"))].Kind, kPawn);
+    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(SquareOf("g1"))].Kind, kKnight);
+    EXPECT_EQ(ListedBlack(r), "Bd7-d5");
+}
+
+TEST(TakeBack, NothingToTakeBackOrReplayDoesNothing) {
+    GameRig r;
+    r.Start();
+    const Position before = r.program.Pos;
+    for (const char* word : {"-", "zu", "+"}) {
+        ASSERT_TRUE(r.Enter(word));
+        EXPECT_EQ(r.program.Pos.PlyCount, 0) << word;
+        EXPECT_EQ(r.program.Pos.Ply, -1) << word;
+        EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(SquareOf("e2"))].Kind, kPawn) << word;
+    }
+    EXPECT_EQ(r.program.Pos.GameHistory[-1], before.GameHistory[-1]);
+}
+
+TEST(MoveWord, TypedByHandIsPlayedOnlyWhenItsMoveIsLegalNow) {
+    GameRig r;
+    r.Start();
+    ASSERT_TRUE(r.Enter("m"));
+    ASSERT_TRUE(r.Type("e2e4"));
+    ASSERT_TRUE(r.Enter("mo"));  // PlayerMove is still e2-e4, which Black cannot play
+    EXPECT_EQ(r.program.Pos.PlyCount, 1);
+    ASSERT_TRUE(r.Enter("-"));
+    ASSERT_TRUE(r.Enter("mov"));  // back where e2-e4 was parsed: legal again
+    EXPECT_EQ(r.program.Pos.PlyCount, 1);
+    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(SquareOf("e4"))].Kind, kPawn);
+}
+
+}  // namespace
+}  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+std::string AnotherMove(const Move& reply) {
+    return reply.From == SquareOf("a7") ? "H7H6" : "A7A6";
+}
+
+TEST(Pondering, AnotherMoveTypedWhilePonderingIsPlayedWhereThePlayerIs) {
+    GameRig r;
+    r.Start();
+    r.program.Game.Search.Multi = false;
+    PonderScript script(r);
+    script.Entries = {[](const Move& reply) { return AnotherMove(reply); },
+                      [](const Move&) { return "\x03"; }};
+    // The program plays White, so the player answers as Black.
+    ASSERT_FALSE(r.Enter("s"));
+    ASSERT_EQ(script.PonderStarts, 2);
+    const Position& pos = r.program.Pos;
+    EXPECT_EQ(pos.PlyCount, 3);  // the second guess was taken back when the program stopped
+    EXPECT_EQ(pos.GameHistory[-2].From, SquareOf(AnotherMove(script.expected[0]) == "A7A6" ? "a7" : "h7"));
+    EXPECT_NE(pos.GameHistory[-2], script.expected[0]);
+    // The log's second line holds the player's move, then the program's answer.
+    const std::string log = r.Log();
+    const std::size_t second = log.find("  2.   B");
+    ASSERT_NE(second, std::string::npos) << log;
+    EXPECT_EQ(log.substr(second + 8, 5), AnotherMove(script.expected[0]) == "A7A6" ? "a7-a6" : "h7-h6");
+}
+
+TEST(Pondering, PlusTypedWhilePonderingCannotReplayTheGuess) {
+    GameRig r;
+    r.Start();
+    PonderScript script(r);
+    script.Entries = {[](const Move&) { return "+\r"; }};
+    ASSERT_TRUE(r.Type("e2e4"));
+    ASSERT_EQ(script.PonderStarts, 1);
+    EXPECT_EQ(r.program.Pos.PlyCount, 2);
+    EXPECT_EQ(r.program.Pos.Ply, -1);
+    EXPECT_EQ(r.program.Pos.SideToMove, kWhite);
+    const Move& guess = script.expected[0];
+    EXPECT_EQ(r.program.Pos.Board[guess.To].Kind, kNone);
+    EXPECT_EQ(r.program.Game.Mode, GameMode::kAwaitInput);
+}
+
+TEST(Pondering, QuitTypedWhilePonderingEndsTheProgramAndRestoresTheScreen) {
+    GameRig r;
+    r.Start();
+    PonderScript script(r);
+    script.Entries = {[](const Move&) { return "q\r"; }};
+    r.host.Keys("e2e4");
+    r.RunToEnd();
+    EXPECT_TRUE(r.program.Game.QuitRequested);
+    EXPECT_EQ(r.Text(3), std::string(80, ' '));  // the screen is given back cleared
+    EXPECT_EQ(r.p.Screen.CursorColumn, 1);
+    EXPECT_EQ(r.p.Screen.CursorRow, 25);
+    EXPECT_EQ(r.program.Log.File, nullptr);  // closed
+    EXPECT_EQ(r.program.Pos.PlyCount, 2);    // the guess was taken back
+}
+
+}  // namespace
+}  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+// True when the side to move has a move that mates.
+bool HasMateInOne(Position& pos) {
+    std::array<Move, kMaxMoves> moves{};
+    const int n = GenerateLegalMoves(pos, moves);
+    for (int i = 0; i < n; ++i) {
+        Position after = pos;
+        PlayAndCommitMove(after, moves[static_cast<std::size_t>(i)]);
+        std::array<Move, kMaxMoves> replies{};
+        if (GenerateLegalMoves(after, replies) == 0 && InCheck(after)) return true;
+    }
+    return false;
+}
+
+// The player walks into a mate: a move after which the program can mate at once when there is one, else
+// the first of a few weakening moves that is legal.
+std::string HelpingMove(Position& pos) {
+    std::array<Move, kMaxMoves> moves{};
+    const int n = GenerateLegalMoves(pos, moves);
+    for (int i = 0; i < n; ++i) {
+        Position after = pos;
+        PlayAndCommitMove(after, moves[static_cast<std::size_t>(i)]);
+        if (HasMateInOne(after)) return MoveKeys(moves[static_cast<std::size_t>(i)]);
+    }
+    for (const char* m : {"g2g4", "f2f3", "a2a3", "h2h3", "b2b3", "c2c3"})
+        for (int i = 0; i < n; ++i)
+            if (moves[static_cast<std::size_t>(i)].From == SquareOf(m) &&
+                moves[static_cast<std::size_t>(i)].To == SquareOf(m + 2))
+                return MoveKeys(moves[static_cast<std::size_t>(i)]);
+    return n > 0 ? MoveKeys(moves[0]) : "";
+}
+
+TEST(WholeGame, FromTheStartScreenToMateWithTheProgramAnsweringFromTheBookThenFromItsSearch) {
+    GameRig r;
+    std::filesystem::copy_file(VELMARIK_SOURCE_DIR "/data/OPENING.BOK", r.dir.Path() / "OPENING.BOK");
+    r.Start();
+    ASSERT_TRUE(r.program.Book.BookAvailable);
+    int movesTyped = 0;
+    r.host.OnIdle = [&](Platform& p) {
+        if (r.program.Game.Mode != GameMode::kAwaitInput || movesTyped >= 10) return false;
+        const std::string move = HelpingMove(r.program.Pos);
+        if (move.empty()) return false;  // mated: the script's end stops the program
+        TypeKeys(p, move);
+        ++movesTyped;
+        return true;
+    };
+    // While the program ponders the player types "Data", which does nothing but end the pondering.
+    bool wasPondering = false;
+    r.host.OnPump = [&](Platform& p) {
+        const bool pondering = r.program.Game.Search.Pondering;
+        if (pondering && !wasPondering) TypeKeys(p, "D\r");
+        wasPondering = pondering;
+    };
+    r.RunToEnd();
+
+    EXPECT_EQ(r.Message().substr(0, 12), "Schachmatt !");
+    EXPECT_EQ(r.program.Pos.SideToMove, kWhite);  // the player is mated
+    const std::string log = r.Log();
+    EXPECT_NE(log.find(" 0/ 0"), std::string::npos) << log;       // a book answer
+    EXPECT_TRUE(log.find("124.50") != std::string::npos) << log;  // the mating move found by the search
+    EXPECT_LT(movesTyped, 10);
+}
+
+}  // namespace
+}  // namespace velmarik

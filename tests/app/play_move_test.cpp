@@ -1,0 +1,139 @@
+// The player's entry turned into a move, and the announcements after a move.
+#include "app/play_move.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game_fixture.h"
+
+namespace velmarik {
+namespace {
+
+std::string RightTrimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+struct ParseCase {
+    const char* Name;
+    const char* Fen;
+    const char* Entry;
+    const char* Line;  // InputLine afterwards
+    const char* Move;  // the squares of PlayerMove when the line is "Move"
+    int Piece;         // its Piece
+    bool Ambiguous;    // the tone and "? ? ? ?"
+};
+
+constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+const ParseCase kParseCases[] = {
+    {"squares", kStart, "E2E4", "Move", "e2e4", kPawn, false},
+    {"pawn to a square", kStart, "E4", "Move", "e2e4", kPawn, false},
+    {"piece letter and square", kStart, "SF3", "Move", "g1f3", kKnight, false},
+    {"no such move", kStart, "E2E5", "", nullptr, 0, false},
+    {"no square at all", kStart, "X9", "X9", nullptr, 0, false},
+    {"no piece letter", kStart, "XE4", "XE4", nullptr, 0, false},
+    {"promotion by squares is a queen", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "E7E8", "Move", "e7e8", kQueen,
+     false},
+    {"promotion by the new piece", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "TE8", "Move", "e7e8", kRook, false},
+    {"the pawn form never promotes", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "E8", "", nullptr, 0, false},
+    {"queen and promotion to a queen", "7k/4P3/8/8/Q7/8/8/4K3 w - - 0 1", "DE8", "", nullptr, 0, true},
+    {"two knights, one of them pinned", "k7/8/8/3b4/8/5N2/8/1N5K w - - 0 1", "SD2", "", nullptr, 0, true},
+    {"three knights", "k7/8/8/8/8/5N2/8/1N2N2K w - - 0 1", "SD2", "", nullptr, 0, true},
+    {"the one knight that is free", "k7/8/8/8/8/5N2/8/7K w - - 0 1", "SD2", "Move", "f3d2", kKnight, false},
+    {"a pinned piece may not leave the line", "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", "E2D3", "", nullptr, 0,
+     false},
+    {"black to move", "4k3/8/8/8/8/8/8/4K3 b - - 0 1", "E8D7", "Move", "e8d7", kKing, false},
+};
+
+class ParsePlayerMoveTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParsePlayerMoveTest, Entry) {
+    const ParseCase& c = GetParam();
+    GameRig r;
+    r.Start();
+    r.SetPosition(c.Fen);
+    r.program.Input.InputLine = c.Entry;
+    ParsePlayerMove(r.program);
+    EXPECT_EQ(r.program.Input.InputLine, c.Line);
+    if (c.Move != nullptr) {
+        EXPECT_EQ(r.program.Game.PlayerMove.From, SquareOf(c.Move));
+        EXPECT_EQ(r.program.Game.PlayerMove.To, SquareOf(c.Move + 2));
+        EXPECT_EQ(r.program.Game.PlayerMove.Piece, c.Piece);
+    }
+    const bool toned = std::any_of(r.host.Tones().begin(), r.host.Tones().end(), [](const auto& t) {
+        return t.Hertz == 60 && t.StopMs - t.StartMs == 200;
+    });
+    EXPECT_EQ(toned, c.Ambiguous);
+    EXPECT_EQ(r.Text(18, 57, 63) == "? ? ? ?", c.Ambiguous);
+    EXPECT_EQ(r.program.Pos.Ply, -1);  // the generation's ply is given back
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParsePlayerMoveTest, ::testing::ValuesIn(kParseCases), [](const auto& info) {
+    std::string name = info.param.Name;
+    std::replace_if(
+        name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    return name;
+});
+
+struct AnnounceCase {
+    const char* Name;
+    const char* Fen;
+    std::vector<const char*> Moves;
+    std::int16_t AnnouncedScore;
+    const char* Message;
+};
+
+// A rook gives check and goes home, the king steps aside and back: 26 rounds are 104 reversible plies.
+std::vector<const char*> CheckShuffle() {
+    std::vector<const char*> moves;
+    for (int i = 0; i < 26; ++i)
+        for (const char* m : {"a1a8", "e8e7", "a8a1", "e7e8"}) moves.push_back(m);
+    moves.push_back("a1a8");
+    return moves;
+}
+
+const AnnounceCase kAnnounceCases[] = {
+    {"mate", kStart, {"f2f3", "e7e5", "g2g4", "d8h4"}, 0, "Schachmatt !"},
+    {"stalemate", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", {}, 0, "Patt !"},
+    {"check", kStart, {"e2e4", "f7f6", "d1h5"}, 0, "Schach!"},
+    {"mate in two after the program's move", kStart, {}, 31360, "Matt in 2 !"},
+    {"mate in sixteen is the farthest shown", kStart, {}, 27776, "Matt in 16 !"},
+    {"a mate farther away is not shown", kStart, {}, 27775, ""},
+    {"threefold repetition",
+     kStart,
+     {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"},
+     0,
+     "Remis 3x"},
+    {"check, fifty moves and repetition run together", "4k3/8/8/8/8/8/8/R6K w - - 0 1", CheckShuffle(), 0,
+     "Schach! Remis 50Remis 3x"},
+};
+
+class AnnounceGameStateTest : public ::testing::TestWithParam<AnnounceCase> {};
+
+TEST_P(AnnounceGameStateTest, Message) {
+    const AnnounceCase& c = GetParam();
+    GameRig r;
+    r.Start();
+    r.SetPosition(c.Fen);
+    for (const char* m : c.Moves) r.PlayMoves({m});
+    r.program.Game.AnnouncedScore = c.AnnouncedScore;
+    GoToField(r.p, MessageField);
+    WriteText(r.p, "left over from before");
+    AnnounceGameState(r.program);
+    EXPECT_EQ(RightTrimmed(r.Text(18, 50, 78)), RightTrimmed(std::string(" ") + c.Message));
+    EXPECT_EQ(r.program.Pos.Ply, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnnounceGameStateTest, ::testing::ValuesIn(kAnnounceCases),
+                         [](const auto& info) {
+                             std::string name = info.param.Name;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace velmarik
