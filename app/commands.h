@@ -17,6 +17,7 @@ inline constexpr int kCommandReplay = 6;
 inline constexpr int kCommandBrettdrehe = 7;
 inline constexpr int kCommandEdit = 8;
 inline constexpr int kCommandNewGame = 9;
+inline constexpr int kCommandSpiel = 10;
 inline constexpr int kCommandInfo = 11;
 inline constexpr int kCommandTon = 12;
 inline constexpr int kCommandValue = 13;

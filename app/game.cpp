@@ -48,7 +48,8 @@ void NewGame(Program& program) {
     g.FullRedraw = false;
     ResetHistory(pos);
     program.Book.BookPlyLimit = program.Book.BookAvailable ? kBookPlyLimit : 0;
-    pos.GameHistory[-1].Captured = 1;  // the game starts from the initial position: the book may follow it
+    // The mark (Captured 1) that the game starts from the initial position: the book may follow it.
+    pos.GameHistory[-1].Captured = kKing;
     ResetClocks(program);
     pos.GameSide = kWhite;
     pos.PlyCount = 0;

@@ -43,8 +43,9 @@ SearchEntry GameHooks::Entry() {
     SearchEntry entry;
     entry.Empty = line.empty();
     // Matched afresh: ImmediateCommand may have replaced the line ("Move", "Spiel").
-    entry.CommandCode = static_cast<std::uint8_t>(MainCommandOf(line));
-    entry.IsMove = entry.CommandCode == kCommandMove;
+    const int code = MainCommandOf(line);
+    entry.IsMove = code == kCommandMove;
+    entry.PlayBestNow = code == kCommandSpiel;
     entry.PlayerMove = program_.Game.PlayerMove;
     return entry;
 }
@@ -72,7 +73,7 @@ void GameHooks::AllocateTime() {
     velmarik::AllocateTime(program_);
 }
 
-void GameHooks::ShowSideToMove(int side) {
+void GameHooks::ShowSideToMove(Colour side) {
     velmarik::ShowSideToMove(program_.Machine, side);
 }
 
@@ -109,7 +110,7 @@ void GameHooks::ClearInputArea() {
     velmarik::ClearInputArea(program_.Machine, program_.Display);
 }
 
-void GameHooks::SwitchClock(int side) {
+void GameHooks::SwitchClock(Colour side) {
     velmarik::SwitchClock(program_, side);
 }
 

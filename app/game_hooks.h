@@ -21,7 +21,7 @@ class GameHooks : public SearchHooks {
     void ImmediateCommand() override;
     void PlayPlayerMove() override;
     void AllocateTime() override;
-    void ShowSideToMove(int side) override;
+    void ShowSideToMove(Colour side) override;
     bool AtNodeInterval(std::uint64_t nodeCount) override;
     ClockTime ReadClock() override;
     void ShowNodes(std::uint64_t nodes, double seconds) override;
@@ -30,7 +30,7 @@ class GameHooks : public SearchHooks {
     void ShowProgress(int depth, int current, int total, const Move& rootMove) override;
     void ShowLine(const SearchLine& line, int score) override;
     void ClearInputArea() override;
-    void SwitchClock(int side) override;
+    void SwitchClock(Colour side) override;
 
   private:
     Program& program_;

@@ -85,10 +85,10 @@ void ParsePlayerMove(Program& program) {
 
 bool PlayerMoveLegalNow(Program& program) {
     if (program.Game.PlayerMove.Piece == 0) return false;
-    std::array<Move, kMaxMoves> legal{};
+    MoveBuffer legal;
     const int n = GenerateLegalMoves(program.Pos, legal);
     for (int i = 0; i < n; ++i)
-        if (legal[static_cast<std::size_t>(i)] == program.Game.PlayerMove) return true;
+        if (legal[i] == program.Game.PlayerMove) return true;
     return false;
 }
 

@@ -107,11 +107,11 @@ struct GameRig {
     // Plays moves given by their squares ("e2e4") as game moves, without the screen.
     void PlayMoves(std::initializer_list<const char*> moves) {
         for (const char* m : moves) {
-            std::array<Move, kMaxMoves> legal{};
+            MoveBuffer legal;
             const int n = GenerateLegalMoves(program.Pos, legal);
             bool found = false;
             for (int i = 0; i < n && !found; ++i) {
-                const Move& c = legal[static_cast<std::size_t>(i)];
+                const Move& c = legal[i];
                 if (c.From == SquareOf(m) && c.To == SquareOf(m + 2)) {
                     PlayAndCommitMove(program.Pos, c);
                     found = true;

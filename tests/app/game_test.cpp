@@ -196,12 +196,12 @@ namespace {
 
 // True when the side to move has a move that mates.
 bool HasMateInOne(Position& pos) {
-    std::array<Move, kMaxMoves> moves{};
+    MoveBuffer moves;
     const int n = GenerateLegalMoves(pos, moves);
     for (int i = 0; i < n; ++i) {
         Position after = pos;
-        PlayAndCommitMove(after, moves[static_cast<std::size_t>(i)]);
-        std::array<Move, kMaxMoves> replies{};
+        PlayAndCommitMove(after, moves[i]);
+        MoveBuffer replies;
         if (GenerateLegalMoves(after, replies) == 0 && InCheck(after)) return true;
     }
     return false;
@@ -210,18 +210,16 @@ bool HasMateInOne(Position& pos) {
 // The player walks into a mate: a move after which the program can mate at once when there is one, else
 // the first of a few weakening moves that is legal.
 std::string HelpingMove(Position& pos) {
-    std::array<Move, kMaxMoves> moves{};
+    MoveBuffer moves;
     const int n = GenerateLegalMoves(pos, moves);
     for (int i = 0; i < n; ++i) {
         Position after = pos;
-        PlayAndCommitMove(after, moves[static_cast<std::size_t>(i)]);
-        if (HasMateInOne(after)) return MoveKeys(moves[static_cast<std::size_t>(i)]);
+        PlayAndCommitMove(after, moves[i]);
+        if (HasMateInOne(after)) return MoveKeys(moves[i]);
     }
     for (const char* m : {"g2g4", "f2f3", "a2a3", "h2h3", "b2b3", "c2c3"})
         for (int i = 0; i < n; ++i)
-            if (moves[static_cast<std::size_t>(i)].From == SquareOf(m) &&
-                moves[static_cast<std::size_t>(i)].To == SquareOf(m + 2))
-                return MoveKeys(moves[static_cast<std::size_t>(i)]);
+            if (moves[i].From == SquareOf(m) && moves[i].To == SquareOf(m + 2)) return MoveKeys(moves[i]);
     return n > 0 ? MoveKeys(moves[0]) : "";
 }
 
