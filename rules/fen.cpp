@@ -181,14 +181,17 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string& error) {
     if (split.Count > 4 && !ParseCount(fields[4], 0, 9999, halfmoves)) {
         return Fail(error, "bad halfmove clock '" + std::string(fields[4]) + "'");
     }
-    if (split.Count > 5 && !ParseCount(fields[5], 1, 16000, fullmoves)) {
+    if (split.Count > 5 && !ParseCount(fields[5], 0, 16000, fullmoves)) {
         return Fail(error, "bad fullmove number '" + std::string(fields[5]) + "'");
     }
+    // Puzzle files and EPD often write 0 for the first move.
+    if (fullmoves == 0) fullmoves = 1;
     if (!CheckPieceCounts(fresh, error)) return false;
     RebuildPieceLists(fresh);
     ResetHistory(fresh);
     if (!ParseCastling(fresh, fields[2], error)) return false;
     if (!ParseEnPassant(fresh, fields[3], error)) return false;
+    fresh.HalfmovesBeforeHistory = static_cast<std::int16_t>(halfmoves);
     if (AttackedBySideToMove(fresh, KingSquare(fresh, fresh.Opponent))) {
         return Fail(error, "the side not to move is in check");
     }

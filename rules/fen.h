@@ -16,8 +16,9 @@ inline constexpr std::string_view kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPP
 // - An en passant square becomes the opponent's double step as GameHistory[-1].
 // - A castling right the FEN leaves out while king and rook stand at home goes into CastlingDenied; a right
 //   it claims without king and rook at home is refused.
-// - The fullmove number sets PlyCount (two per move, plus one with black to move); the halfmove clock is
-//   checked but not kept, since the fifty-move count reads only moves actually in the history.
+// - The fullmove number sets PlyCount (two per move, plus one with black to move); 0, as puzzle files write
+//   it, reads as 1. The halfmove clock becomes HalfmovesBeforeHistory, which FiftyMoveCount adds when its
+//   run reaches back to the first move of the history.
 // - Refused as well: not exactly one king per colour, more than 16 pieces of a colour, the side not to move
 //   in check. Pawns on the first or last rank are allowed.
 bool SetFromFen(Position& pos, std::string_view fen, std::string& error);

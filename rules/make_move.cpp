@@ -90,6 +90,7 @@ void ResetHistory(Position& pos) {
     // A castling right a FEN denied belongs to that position only: new games, the editor and loaded
     // positions start with every right that king and rooks at home give.
     pos.CastlingDenied = {0, 0};
+    pos.HalfmovesBeforeHistory = 0;
 }
 
 void CommitMove(Position& pos) {
@@ -119,7 +120,10 @@ bool IsReversible(const Move& move) {
 
 int FiftyMoveCount(const Position& pos) {
     int n = 0;
-    for (int i = pos.Ply; i >= kHistoryLow && IsReversible(pos.GameHistory[i]); --i) ++n;
+    int i = pos.Ply;
+    for (; i >= kHistoryLow && IsReversible(pos.GameHistory[i]); --i) ++n;
+    // The run reaches back to where the history starts: the plies counted before it belong to it.
+    if (i < kHistoryLow || pos.GameHistory[i].Piece == 0) n += pos.HalfmovesBeforeHistory;
     return n;
 }
 

@@ -114,6 +114,9 @@ struct Position {
 
     // Castling rights a FEN denied while king and rook stand at home, per colour; bits as CastlingRights.
     std::array<std::uint8_t, 2> CastlingDenied{};
+    // Reversible plies played before the first move of the history, as a FEN's halfmove clock gives them;
+    // 0 for a position from the start, the editor or a file.
+    std::int16_t HalfmovesBeforeHistory = 0;
 };
 
 inline const BoardCell& CellOf(const Position& pos, Square square) {

@@ -3,6 +3,7 @@
 // NodeRecord and changed by MoveGain, so no position is ever evaluated as a whole.
 #include <algorithm>
 #include <cassert>
+#include <span>
 #include <utility>
 
 #include "rules/board_ops.h"
@@ -28,6 +29,10 @@ inline void ShowProgressIfRoot(SearchContext& c) {
         c.Hooks.ShowProgress(c.Results.IterationDepth, c.Results.RootMovesSearched, c.RootMoveTotal,
                              c.Pos.GameHistory[0]);
     }
+}
+
+inline bool IsRootMove(std::span<const Move> moves, const Move& m) {
+    return std::any_of(moves.begin(), moves.end(), [&m](const Move& root) { return MovesEqual(root, m); });
 }
 
 inline TryResult StopIf(bool stop) {
@@ -81,6 +86,9 @@ TryResult TryMove(SearchContext& c, NodeState& n) {
 
     if (AlreadySearched(c, n)) return TryResult::kNextMove;
     if (ply >= kMaxSearchPly) return TryResult::kNextMove;
+    if (ply == 0 && !c.Inputs.RootMoves.empty() && !IsRootMove(c.Inputs.RootMoves, m)) {
+        return TryResult::kNextMove;
+    }
 
     n.LocalLine()[static_cast<std::size_t>(ply + 1)] = NullMove;
     if (n.Phase == Stage::kLineMove)

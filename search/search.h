@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "eval/eval.h"
 #include "rules/position.h"
@@ -47,6 +48,7 @@ struct SearchInputs {
     bool Pondering = false;      // on the opponent's time, the ExpectedReply made as the last game move
     bool Selective = false;      // the SEL switch: deeper futility pruning
     bool Multi = false;
+    std::span<const Move> RootMoves{};  // the only moves searched at the root; empty: every move
 };
 
 // The entry that the last PollInput read, as the game's command handling has left it.

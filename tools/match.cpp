@@ -1,7 +1,8 @@
 // velmarik-match: plays a short match between two UCI engines, with the project's own rules as referee.
 // A tool for measuring strength, not a test:
-//   velmarik-match [--games N] [--movetime MS | --time MS [--inc MS]] [--max-plies N]
+//   velmarik-match [--games N] [--movetime MS | --time MS [--inc MS] [--delay MS]] [--max-plies N]
 //                  --a "build/velmarik --uci" --b "stockfish" [--b-option "Skill Level=1"] [--a-option ...]
+// --delay charges every move with what a GUI and its adapter add to it, on top of the engine's own time.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,10 +86,18 @@ struct TimeControl {
     int MoveTime = 200;
     long long TimeMs = 0;
     long long IncMs = 0;
+    long long DelayMs = 0;
+};
+
+// What the clocks showed, per colour: the lowest reading right after a move (before its increment), and
+// losses on time.
+struct ClockFigures {
+    long long Lowest[2] = {-1, -1};
+    bool LostOnTime[2] = {false, false};
 };
 
 int PlayGame(EngineProcess* white, EngineProcess* black, const std::string& opening, const TimeControl& tc,
-             int maxPlies, std::string& reason, std::string& moves) {
+             int maxPlies, std::string& reason, std::string& moves, ClockFigures& figures) {
     Position pos;
     std::string error;
     SetFromFen(pos, kStartFen, error);
@@ -147,9 +156,12 @@ int PlayGame(EngineProcess* white, EngineProcess* black, const std::string& open
             const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(
                                   std::chrono::steady_clock::now() - start)
                                   .count();
-            clock[side] -= used;
+            clock[side] -= used + tc.DelayMs;
+            if (figures.Lowest[side] < 0 || clock[side] < figures.Lowest[side])
+                figures.Lowest[side] = clock[side];
             if (clock[side] < 0) {
                 reason = "lost on time";
+                figures.LostOnTime[side] = true;
                 return loss;
             }
             clock[side] += tc.IncMs;
@@ -170,7 +182,7 @@ int PlayGame(EngineProcess* white, EngineProcess* black, const std::string& open
 int Usage() {
     std::fputs(
         "usage: velmarik-match --a CMD --b CMD [--a-option N=V] [--b-option N=V] [--games N]\n"
-        "                      [--movetime MS | --time MS [--inc MS]] [--max-plies N]\n",
+        "                      [--movetime MS | --time MS [--inc MS] [--delay MS]] [--max-plies N]\n",
         stderr);
     return 2;
 }
@@ -205,13 +217,15 @@ int main(int argc, char** argv) {
             tc.TimeMs = std::atoll(value.c_str());
         else if (arg == "--inc")
             tc.IncMs = std::atoll(value.c_str());
+        else if (arg == "--delay")
+            tc.DelayMs = std::atoll(value.c_str());
         else if (arg == "--max-plies")
             maxPlies = std::atoi(value.c_str());
         else
             return Usage();
     }
     if (a.Argv.empty() || b.Argv.empty() || games < 1 || tc.MoveTime < 1 || tc.TimeMs < 0 || tc.IncMs < 0 ||
-        maxPlies < 1)
+        tc.DelayMs < 0 || maxPlies < 1)
         return Usage();
 
     EngineProcess engineA(a.Argv);
@@ -222,13 +236,23 @@ int main(int argc, char** argv) {
     }
     double scoreA = 0;
     int wins = 0, draws = 0, losses = 0;
+    // Clock figures per engine: 0 is A, 1 is B.
+    int timeLosses[2] = {0, 0};
+    long long lowest[2] = {-1, -1};
     for (int g = 0; g < games; ++g) {
         const std::string& opening = kOpenings[static_cast<std::size_t>(g / 2) % kOpenings.size()];
         const bool aWhite = g % 2 == 0;
         std::string reason;
         std::string moves;
+        ClockFigures figures;
         int result = PlayGame(aWhite ? &engineA : &engineB, aWhite ? &engineB : &engineA, opening, tc,
-                              maxPlies, reason, moves);
+                              maxPlies, reason, moves, figures);
+        for (int colour = 0; colour < 2; ++colour) {
+            const int engine = (colour == 0) == aWhite ? 0 : 1;
+            if (figures.LostOnTime[colour]) ++timeLosses[engine];
+            const long long low = figures.Lowest[colour];
+            if (low >= 0 && (lowest[engine] < 0 || low < lowest[engine])) lowest[engine] = low;
+        }
         int forA = aWhite ? result : -result;
         if (forA > 0)
             ++wins, scoreA += 1;
@@ -237,13 +261,23 @@ int main(int argc, char** argv) {
         else
             ++losses;
         const char* text = result > 0 ? "1-0" : result < 0 ? "0-1" : "1/2-1/2";
-        std::printf("game %d: %s (white) - %s (black): %s, %s\n  %s\n", g + 1,
-                    (aWhite ? a.Name : b.Name).c_str(), (aWhite ? b.Name : a.Name).c_str(), text,
-                    reason.c_str(), moves.c_str());
+        std::printf("game %d: %s (white) - %s (black): %s, %s", g + 1, (aWhite ? a.Name : b.Name).c_str(),
+                    (aWhite ? b.Name : a.Name).c_str(), text, reason.c_str());
+        if (tc.TimeMs > 0) {
+            std::printf(" (lowest clocks: white %lld ms, black %lld ms)", figures.Lowest[0],
+                        figures.Lowest[1]);
+        }
+        std::printf("\n  %s\n", moves.c_str());
         std::fflush(stdout);
     }
     std::printf("%s against %s: +%d =%d -%d, %.1f of %d\n", a.Name.c_str(), b.Name.c_str(), wins, draws,
                 losses, scoreA, games);
+    if (tc.TimeMs > 0) {
+        std::printf(
+            "clock %lld ms + %lld ms, %lld ms charged per move: A lost %d on time, lowest clock %lld ms; "
+            "B lost %d on time, lowest clock %lld ms\n",
+            tc.TimeMs, tc.IncMs, tc.DelayMs, timeLosses[0], lowest[0], timeLosses[1], lowest[1]);
+    }
     engineA.Send("quit");
     engineB.Send("quit");
     return 0;

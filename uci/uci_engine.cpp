@@ -1,7 +1,10 @@
 #include "uci/uci_engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
+#include <iterator>
+#include <span>
 
 #include "rules/fen.h"
 #include "rules/notation.h"
@@ -33,24 +36,23 @@ class UciEngine::Hooks : public SearchHooks {
   public:
     explicit Hooks(UciEngine& engine) : engine_(engine) {
         InputWaiting = engine.reader_.PendingFlag();
-        NodeInterval = engine.hasDeadline_ ? kDeadlineInterval : 0;
+        // A node limit below the usual interval is looked at when it is reached.
+        NodeInterval =
+            engine.nodeLimit_ > 0 ? std::min(kDeadlineInterval, engine.nodeLimit_) : kDeadlineInterval;
     }
 
     bool PollInput() override {
         std::string line;
         bool stop = false;
-        while (engine_.reader_.TryPop(line)) stop = engine_.HandleDuringSearch(line) || stop;
+        while (engine_.NextLine(line, false)) stop = engine_.HandleDuringSearch(line) || stop;
         if (engine_.reader_.Ended()) {
             engine_.quit_ = true;
             stop = true;
         }
-        NodeInterval = engine_.hasDeadline_ ? kDeadlineInterval : 0;
         return stop;
     }
 
-    bool AtNodeInterval(std::uint64_t) override {
-        return engine_.hasDeadline_ && std::chrono::steady_clock::now() >= engine_.hardDeadline_;
-    }
+    bool AtNodeInterval(std::uint64_t nodes) override { return engine_.LimitReached(nodes); }
 
     ClockTime ReadClock() override {
         std::time_t t = std::time(nullptr);
@@ -65,6 +67,12 @@ class UciEngine::Hooks : public SearchHooks {
         if (depth != progressDepth_) {
             progressDepth_ = depth;
             if (depth > 1 && engine_.results_.BestLine[0].Piece != 0) engine_.SendInfo(depth - 1);
+            // Each iteration takes several times the one before: begun past half the time aimed at, it
+            // would end far past it, so the move found stands.
+            if (engine_.softMs_ >= 0) {
+                const auto spent = std::chrono::steady_clock::now() - engine_.thinkStart_;
+                if (spent >= std::chrono::milliseconds(engine_.softMs_) / 2) engine_.iterationCut_ = true;
+            }
         }
     }
 
@@ -95,15 +103,19 @@ void UciEngine::NewGame() {
 int UciEngine::Run() {
     std::string line;
     while (!quit_) {
-        if (!deferred_.empty()) {
-            line = std::move(deferred_.front());
-            deferred_.pop_front();
-        } else if (!reader_.Pop(line)) {
-            break;
-        }
+        if (!NextLine(line, true)) break;
         if (!Handle(line)) break;
     }
     return 0;
+}
+
+bool UciEngine::NextLine(std::string& line, bool wait) {
+    if (!queued_.empty()) {
+        line = std::move(queued_.front());
+        queued_.pop_front();
+        return true;
+    }
+    return wait ? reader_.Pop(line) : reader_.TryPop(line);
 }
 
 bool UciEngine::Handle(std::string_view line) {
@@ -116,6 +128,8 @@ bool UciEngine::Handle(std::string_view line) {
         Send("option name Selective type check default false");
         Send("option name Ponder type check default true");
         Send("option name OwnBook type check default true");
+        Send("option name Move Overhead type spin default " + std::to_string(kDefaultMoveOverheadMs) +
+             " min 0 max " + std::to_string(kMaxMoveOverheadMs));
         Send("uciok");
     } else if (cmd == "isready") {
         Send("readyok");
@@ -134,6 +148,7 @@ bool UciEngine::Handle(std::string_view line) {
         return false;
     } else if (cmd == "d") {
         // Not UCI: shows the position the engine holds, for testing and for people at a terminal.
+        if (!positionError_.empty()) Send("info string position refused: " + positionError_);
         Send("info string fen " + ToFen(pos_));
     } else if (cmd == "debug" || cmd == "register") {
         // Accepted and ignored.
@@ -174,6 +189,16 @@ void UciEngine::SetOption(const std::vector<std::string_view>& words) {
             Send("info string option OwnBook takes true or false");
     } else if (lower == "ponder") {
         // The GUI decides when to ponder; nothing to keep.
+    } else if (lower == "move overhead") {
+        std::int64_t ms = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
+        if (value.empty() || ec != std::errc() || end != value.data() + value.size() || ms < 0 ||
+            ms > kMaxMoveOverheadMs) {
+            Send("info string option Move Overhead takes a whole number from 0 to " +
+                 std::to_string(kMaxMoveOverheadMs));
+        } else {
+            moveOverheadMs_ = ms;
+        }
     } else {
         Send("info string unknown option '" + name + "'");
     }
@@ -192,15 +217,18 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
         while (i < words.size() && words[i] != "moves") ++i;
         fen = Join(words, start, i);
     } else {
-        Send("info string position needs startpos or fen");
+        positionError_ = "position needs startpos or fen";
+        Send("info string " + positionError_);
         return;
     }
     Position next = pos_;
     std::string error;
     if (!SetFromFen(next, fen, error)) {
-        Send("info string bad fen: " + error);
+        positionError_ = "bad fen: " + error;
+        Send("info string " + positionError_);
         return;
     }
+    positionError_.clear();
     // A game from the initial position carries the start mark that the book follows a game from.
     if (startpos) next.GameHistory[next.Ply].Captured = kKing;
     if (i < words.size() && words[i] == "moves") {
@@ -216,28 +244,74 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
     pos_ = next;
 }
 
+void UciEngine::StartPlan(const TimePlan& plan, std::chrono::steady_clock::time_point from) {
+    thinkStart_ = from;
+    hasDeadline_ = plan.Timed;
+    softMs_ = plan.Timed ? static_cast<std::int64_t>(plan.AllowanceSeconds * 1000.0 + 0.5) : -1;
+    if (hasDeadline_) hardDeadline_ = from + std::chrono::milliseconds(plan.HardLimitMs);
+}
+
+bool UciEngine::LimitReached(std::uint64_t nodes) {
+    if (nodeLimit_ > 0 && nodes >= nodeLimit_) return true;
+    if (iterationCut_) return true;
+    return hasDeadline_ && std::chrono::steady_clock::now() >= hardDeadline_;
+}
+
 void UciEngine::Go(const std::vector<std::string_view>& words) {
     std::string error;
     go_ = ParseGo({words.begin() + 1, words.end()}, error);
     if (!error.empty()) Send("info string " + error);
-    if (PlayBookMove()) return;
+    if (!positionError_.empty()) {
+        Send("info string no move: the last position was refused (" + positionError_ + ")");
+        Send("bestmove 0000");
+        return;
+    }
+
+    // The root moves: all legal ones, or those of searchmoves that are legal here.
+    MoveBuffer legal;
+    const int legalCount = GenerateLegalMoves(pos_, legal);
+    std::size_t rootCount = 0;
+    for (const std::string& text : go_.SearchMoves) {
+        std::optional<Move> move = ParseUciMove(pos_, text);
+        if (!move) {
+            Send("info string searchmoves: '" + text + "' is not a legal move here");
+            continue;
+        }
+        if (std::find(rootMoves_.begin(), rootMoves_.begin() + static_cast<std::ptrdiff_t>(rootCount),
+                      *move) == rootMoves_.begin() + static_cast<std::ptrdiff_t>(rootCount)) {
+            rootMoves_[rootCount++] = *move;
+        }
+    }
+    if (!go_.SearchMoves.empty() && rootCount == 0) {
+        Send("info string searchmoves lists no legal move");
+        Send("bestmove 0000");
+        return;
+    }
+    const std::size_t candidates = go_.SearchMoves.empty() ? static_cast<std::size_t>(legalCount) : rootCount;
+    // The book knows nothing of searchmoves.
+    if (go_.SearchMoves.empty() && PlayBookMove()) return;
 
     const Colour side = pos_.SideToMove;
-    TimePlan plan = PlanTime(go_, side);
+    TimePlan plan = PlanTime(go_, side, moveOverheadMs_, pos_.PlyCount / 2);
+    // With one move to choose there is nothing to think about for long.
+    if (plan.Timed && candidates <= 1) plan.AllowanceSeconds /= 4;
     inputs_ = SearchInputs{};
     inputs_.ClockSide = side;
     inputs_.Selective = selective_;
     inputs_.Multi = false;
+    inputs_.RootMoves = std::span<const Move>(rootMoves_.data(), rootCount);
+    // The time is kept here to the millisecond; the search's own stopwatch counts whole seconds.
+    inputs_.MoveAllowance = kNoLimit;
     if (go_.Ponder) {
         inputs_.Pondering = true;
         inputs_.Thinking = false;
     } else {
         inputs_.Thinking = true;
-        inputs_.MoveAllowance = plan.Timed && go_.Depth < 0 ? plan.AllowanceSeconds : kNoLimit;
     }
     searchStart_ = std::chrono::steady_clock::now();
-    hasDeadline_ = plan.Timed && go_.Depth < 0;
-    if (hasDeadline_) hardDeadline_ = searchStart_ + std::chrono::milliseconds(plan.HardLimitMs);
+    StartPlan(plan, searchStart_);
+    iterationCut_ = false;
+    nodeLimit_ = go_.Nodes > 0 ? static_cast<std::uint64_t>(go_.Nodes) : 0;
     stopReceived_ = false;
     ponderHit_ = false;
     lastInfo_.clear();
@@ -252,13 +326,18 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     // Infinite and pondering searches answer only when told; a search that ended by itself waits.
     while ((go_.Infinite || (go_.Ponder && !ponderHit_)) && !stopReceived_ && !quit_) {
         std::string line;
-        if (!reader_.Pop(line)) {
+        if (!NextLine(line, true)) {
             quit_ = true;
             break;
         }
         HandleDuringSearch(line);
     }
     searching_ = false;
+    // What arrived for after this search comes before anything still unread.
+    queued_.insert(queued_.begin(), std::make_move_iterator(later_.begin()),
+                   std::make_move_iterator(later_.end()));
+    later_.clear();
+    goLater_ = false;
 
     if (results_.BestLine[0].Piece != 0) SendInfo(results_.IterationDepth);
     const Move& best = results_.BestLine[0];
@@ -294,12 +373,17 @@ bool UciEngine::HandleDuringSearch(const std::string& line) {
         Send("readyok");
         return false;
     }
-    if (cmd == "stop") {
-        stopReceived_ = true;
-        return true;
-    }
     if (cmd == "quit") {
         quit_ = true;
+        return true;
+    }
+    // Behind a go that waits for this search, every line belongs to that go: its stop, its ponder hit.
+    if (goLater_) {
+        later_.push_back(line);
+        return false;
+    }
+    if (cmd == "stop") {
+        stopReceived_ = true;
         return true;
     }
     if (cmd == "ponderhit") {
@@ -308,21 +392,22 @@ bool UciEngine::HandleDuringSearch(const std::string& line) {
         // time spent so far was the opponent's.
         ponderHit_ = true;
         const auto now = std::chrono::steady_clock::now();
-        const double elapsed = std::chrono::duration<double>(now - searchStart_).count();
         GoParams timed = go_;
         timed.Ponder = false;
-        TimePlan plan = PlanTime(timed, inputs_.ClockSide);
+        TimePlan plan = PlanTime(timed, inputs_.ClockSide, moveOverheadMs_, pos_.PlyCount / 2);
         inputs_.Pondering = false;
         inputs_.Thinking = true;
-        inputs_.MoveAllowance = plan.Timed ? elapsed + plan.AllowanceSeconds : kNoLimit;
-        hasDeadline_ = plan.Timed;
-        if (hasDeadline_) hardDeadline_ = now + std::chrono::milliseconds(plan.HardLimitMs);
+        StartPlan(plan, now);
         return false;
     }
     if (cmd == "uci" || cmd == "debug") return false;
     // position, go, setoption, ucinewgame: they belong after this search.
-    deferred_.push_back(line);
-    return false;
+    later_.push_back(line);
+    if (cmd != "go") return false;
+    // A new search without a stop before it: the GUI has moved on, so this one answers now.
+    goLater_ = true;
+    stopReceived_ = true;
+    return true;
 }
 
 void UciEngine::SendInfo(int depth) {

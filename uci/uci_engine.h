@@ -2,6 +2,7 @@
 // a LineReader (also while the search runs) and answers leave through a line writer, flushed per line.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -42,6 +43,12 @@ class UciEngine {
     bool PlayBookMove();
     // A line that arrives while the search runs; true when the search must end now.
     bool HandleDuringSearch(const std::string& line);
+    // The next line to handle: one read earlier and left for later first, then the GUI's.
+    bool NextLine(std::string& line, bool wait);
+    // Starts the clock plan of a timed search at `from` (the go, or the ponder hit).
+    void StartPlan(const TimePlan& plan, std::chrono::steady_clock::time_point from);
+    // Whether the search must end at this node-interval check.
+    bool LimitReached(std::uint64_t nodes);
     void SendInfo(int depth);
     void Send(const std::string& line) { writer_(line); }
 
@@ -53,6 +60,10 @@ class UciEngine {
     SearchResults results_{};
     SearchInputs inputs_{};
     bool selective_ = false;
+    std::int64_t moveOverheadMs_ = kDefaultMoveOverheadMs;
+    // Set when the last position command was refused: the GUI's position is not the one held.
+    std::string positionError_;
+    std::array<Move, kMaxMoves> rootMoves_{};
     BookState book_{};
     bool ownBook_ = true;
 
@@ -63,10 +74,16 @@ class UciEngine {
     bool quit_ = false;
     GoParams go_{};
     std::chrono::steady_clock::time_point searchStart_{};
+    std::chrono::steady_clock::time_point thinkStart_{};  // the go, or the ponder hit
     std::chrono::steady_clock::time_point hardDeadline_{};
     bool hasDeadline_ = false;
+    std::int64_t softMs_ = -1;   // no new iteration past half of this; -1: none
+    bool iterationCut_ = false;  // an iteration began too late: end at the next check
+    std::uint64_t nodeLimit_ = 0;
     std::string lastInfo_;
-    std::deque<std::string> deferred_;  // commands that wait for the search to end
+    std::deque<std::string> queued_;  // read but not yet handled, oldest first
+    std::deque<std::string> later_;   // read during the search, to be handled after it
+    bool goLater_ = false;            // later_ holds a go: what follows it belongs to that search
 };
 
 }  // namespace velmarik::uci

@@ -36,6 +36,11 @@ GoParams ParseGo(const std::vector<std::string_view>& words, std::string& error)
     auto fault = [&error](std::string text) {
         if (error.empty()) error = std::move(text);
     };
+    auto isKeyword = [](std::string_view w) {
+        return w == "infinite" || w == "ponder" || w == "wtime" || w == "btime" || w == "winc" ||
+               w == "binc" || w == "movetime" || w == "movestogo" || w == "depth" || w == "nodes" ||
+               w == "mate" || w == "searchmoves";
+    };
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::string_view w = words[i];
         if (w == "infinite") {
@@ -44,6 +49,12 @@ GoParams ParseGo(const std::vector<std::string_view>& words, std::string& error)
         }
         if (w == "ponder") {
             go.Ponder = true;
+            continue;
+        }
+        if (w == "searchmoves") {
+            // The moves run up to the next parameter word.
+            while (i + 1 < words.size() && !isKeyword(words[i + 1])) go.SearchMoves.emplace_back(words[++i]);
+            if (go.SearchMoves.empty()) fault("go searchmoves needs at least one move");
             continue;
         }
         std::int64_t* target = nullptr;
@@ -71,35 +82,45 @@ GoParams ParseGo(const std::vector<std::string_view>& words, std::string& error)
         ++i;
         if (w == "movestogo") go.MovesToGo = static_cast<int>(std::clamp<std::int64_t>(scratch, 0, 1000));
         if (w == "depth") go.Depth = static_cast<int>(std::clamp<std::int64_t>(scratch, 1, kMaxSearchPly));
+        if (w == "nodes") go.Nodes = std::max<std::int64_t>(scratch, 1);
     }
     return go;
 }
 
-TimePlan PlanTime(const GoParams& go, int sideToMove) {
+TimePlan PlanTime(const GoParams& go, int sideToMove, std::int64_t overheadMs, int movesPlayed) {
     TimePlan plan;
     if (go.Infinite || go.Ponder) return plan;
-    // Time for reading the answer and for the pipes; a GUI counts them against us.
-    constexpr std::int64_t kOverheadMs = 30;
+    const std::int64_t overhead = std::clamp<std::int64_t>(overheadMs, 0, kMaxMoveOverheadMs);
     if (go.MoveTime >= 0) {
-        std::int64_t t = std::max<std::int64_t>(1, go.MoveTime - kOverheadMs);
+        const std::int64_t t = std::max<std::int64_t>(1, go.MoveTime - overhead);
         plan.Timed = true;
         plan.AllowanceSeconds = static_cast<double>(t) / 1000.0;
         plan.HardLimitMs = t;
         return plan;
     }
+    // A clock past a year is as good as endless; the cap keeps the sums below in range.
+    constexpr std::int64_t kLongestMs = 365LL * 24 * 3600 * 1000;
     std::int64_t left = sideToMove == 0 ? go.WhiteTime : go.BlackTime;
     std::int64_t inc = sideToMove == 0 ? go.WhiteIncrement : go.BlackIncrement;
     if (left < 0) return plan;  // no clock for us: a depth search or an untimed go
-    inc = std::max<std::int64_t>(inc, 0);
-    const std::int64_t movesToGo = go.MovesToGo > 0 ? std::min(go.MovesToGo, 40) : 30;
-    const std::int64_t usable = std::max<std::int64_t>(left - kOverheadMs, 1);
-    std::int64_t soft = usable / movesToGo + inc * 3 / 4;
-    // Never plan on more than a fair share of the clock, nor more than what is there.
-    soft = std::min(soft, usable / 3 + inc / 2);
-    soft = std::clamp<std::int64_t>(soft, 1, usable);
-    std::int64_t hard = std::min(soft * 3, usable / 2 + inc / 2);
-    hard = std::clamp<std::int64_t>(hard, soft, usable);
-    if (go.MovesToGo == 1) hard = std::min(hard, usable);
+    left = std::min(left, kLongestMs);
+    inc = std::clamp<std::int64_t>(inc, 0, kLongestMs);
+    // The moves this clock must last: those to the time control, or without one a horizon that grows with
+    // the game, since a game that has gone long tends to go longer.
+    const std::int64_t horizon = 50 + std::clamp(movesPlayed, 0, 300) / 2;
+    const std::int64_t movesToGo = go.MovesToGo > 0 ? std::min<std::int64_t>(go.MovesToGo, horizon) : horizon;
+    // Every one of those moves costs the overhead as well: keep it back, and two moves' more.
+    const std::int64_t pool =
+        std::max<std::int64_t>(1, left + inc * (movesToGo - 1) - overhead * (movesToGo + 2));
+    std::int64_t soft = pool / movesToGo;
+    // However large the increment, one move never plans on more than a fifth of the clock; when the clock
+    // is low the move still gets a sliver of it.
+    soft = std::max(soft, left / (4 * movesToGo));
+    soft = std::min(soft, left / 5);
+    // A last iteration may run past the aim, up to two and a half times it, never into the last fifth.
+    std::int64_t hard = std::min(soft * 5 / 2, left * 4 / 5 - overhead);
+    hard = std::max<std::int64_t>(hard, 1);
+    soft = std::min(soft, hard);
     plan.Timed = true;
     plan.AllowanceSeconds = static_cast<double>(soft) / 1000.0;
     plan.HardLimitMs = hard;

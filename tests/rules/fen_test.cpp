@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "rules/notation.h"
 #include "rules/rules.h"
 #include "tests/support.h"
@@ -30,8 +33,41 @@ TEST(Fen, RoundTrips) {
 
 TEST(Fen, ShortFormsAndWhitespace) {
     EXPECT_EQ(ToFen(FromFen("  4k3/8/8/8/8/8/8/4K3   b -  - ")), "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
-    // The halfmove clock is read but not kept: the fifty-move count reads only moves in the history.
-    EXPECT_EQ(ToFen(FromFen("4k3/8/8/8/8/8/8/4K3 w - - 37 60")), "4k3/8/8/8/8/8/8/4K3 w - - 0 60");
+    EXPECT_EQ(ToFen(FromFen("4k3/8/8/8/8/8/8/4K3 w - - 37 60")), "4k3/8/8/8/8/8/8/4K3 w - - 37 60");
+    // Puzzle files write move 0 for the first move.
+    EXPECT_EQ(ToFen(FromFen("4k3/8/8/8/8/8/8/4K3 b - - 1 0")), "4k3/8/8/8/8/8/8/4K3 b - - 1 1");
+    EXPECT_EQ(FromFen("4k3/8/8/8/8/8/8/4K3 w - - 0 0").PlyCount, 0);
+}
+
+// The FEN's halfmove clock counts on with the reversible moves after it, and only while the run reaches
+// back to the position the FEN set up.
+TEST(Fen, HalfmoveClockCountsOnInTheFiftyMoveCount) {
+    struct Row {
+        const char* fen;
+        std::vector<std::string_view> moves;
+        int count;
+    };
+    const Row rows[] = {
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 99 80", {}, 99},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 99 80", {"g1f3"}, 100},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 40 80", {"g1f3", "e8d8", "f3g1"}, 43},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 99 80", {"e2e4"}, 0},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 99 80", {"e2e4", "e8d8", "g1f3"}, 2},
+        {"4k3/8/8/8/4P3/8/8/4K3 b - e3 7 80", {"e8d8"}, 1},  // the double step ends the run
+    };
+    for (const Row& row : rows) {
+        Position pos = FromFen(row.fen);
+        for (std::string_view text : row.moves) {
+            const std::optional<Move> move = ParseUciMove(pos, text);
+            ASSERT_TRUE(move.has_value()) << row.fen << " " << text;
+            PlayAndCommitMove(pos, *move);
+        }
+        EXPECT_EQ(FiftyMoveCount(pos), row.count) << row.fen;
+    }
+    // A new game or the editor reset the history and with it the count brought in.
+    Position pos = FromFen("4k3/8/8/8/8/8/4P3/4K1N1 w - - 99 80");
+    ResetHistory(pos);
+    EXPECT_EQ(FiftyMoveCount(pos), 0);
 }
 
 TEST(Fen, SetsUpTheGameLevel) {
@@ -89,7 +125,7 @@ TEST(Fen, RefusesWithAMessageAndLeavesThePositionAlone) {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1", "does not fit"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq e3 0 1", "without a pawn"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - -1 1", "halfmove clock"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0", "fullmove number"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 -1", "fullmove number"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 x", "fullmove number"},
         {"4k3/8/8/8/8/8/8/4KK2 w - - 0 1", "white has 2 kings"},
         {"8/8/8/8/8/8/8/4K3 w - - 0 1", "black has 0 kings"},

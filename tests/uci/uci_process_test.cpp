@@ -1,7 +1,9 @@
 // Drives `velmarik --uci` through pipes, as a GUI would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -42,6 +44,36 @@ class UciSession : public ::testing::Test {
         return line;
     }
     std::string Fen() { return Ask("d", "info string fen ").substr(16); }
+    // Sends `go`, reads up to its bestmove; returns the bestmove line, the last info line and the time.
+    struct GoAnswer {
+        std::string Best;
+        std::string LastInfo;
+        long long Ms = 0;
+    };
+    GoAnswer Go(const std::string& command) {
+        GoAnswer answer;
+        const auto start = std::chrono::steady_clock::now();
+        engine_.Send(command);
+        std::string line;
+        while (engine_.ReadLine(line, kTimeoutMs)) {
+            if (line.rfind("info depth", 0) == 0) answer.LastInfo = line;
+            if (line.rfind("bestmove", 0) == 0) {
+                answer.Best = line;
+                break;
+            }
+        }
+        answer.Ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count();
+        return answer;
+    }
+    // The number after `key` in an info line; -1 if absent.
+    static long long InfoValue(const std::string& info, const std::string& key) {
+        const std::size_t at = info.find(" " + key + " ");
+        if (at == std::string::npos) return -1;
+        return std::atoll(info.c_str() + at + key.size() + 2);
+    }
+
     // The move of "bestmove M ..." and its ponder move, checked against our own rules in `fen`.
     static void ExpectLegalAnswer(const std::string& fen, const std::string& answer) {
         Position pos;
@@ -288,6 +320,139 @@ TEST_F(UciSession, OwnBookAnswersFromTheBookAsTheGameDoes) {
             EXPECT_TRUE(choices.empty());  // out of the book
         }
     }
+}
+
+// Every limit given holds, and the first one reached ends the search; a clock keeps a reserve.
+TEST_F(UciSession, EveryLimitHoldsAndTheClockKeepsAReserve) {
+    struct Case {
+        const char* go;
+        long long maxMs;     // the plan's bound, with room for the pipes
+        long long maxNodes;  // -1: not bounded
+    };
+    const Case cases[] = {
+        {"go depth 12 movetime 200", 200, -1},  // the time holds with a depth: no overrun of movetime
+        {"go wtime 1000 btime 1000", 50, -1},   // little time left: almost nothing of it is spent
+        {"go wtime 3000 btime 3000 winc 10000 binc 10000", 1900, -1},  // an increment past the clock
+        {"go nodes 10000", 20000, 10000 + 4096},  // ends at the first check past the nodes
+        {"go nodes 5000 movetime 5000", 5000, 5000 + 4096},
+        {"go depth 3 movetime 5000", 5000, -1},  // the depth comes first
+    };
+    engine_.Send("setoption name OwnBook value false");  // the search, not the book
+    for (const Case& c : cases) {
+        engine_.Send("position startpos moves e2e4 e7e5 g1f3");
+        const GoAnswer answer = Go(c.go);
+        ASSERT_FALSE(answer.Best.empty()) << c.go;
+        ExpectLegalAnswer("rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2", answer.Best);
+        EXPECT_LE(answer.Ms, c.maxMs) << c.go;
+        if (c.maxNodes >= 0) {
+            EXPECT_LE(InfoValue(answer.LastInfo, "nodes"), c.maxNodes) << c.go;
+        }
+    }
+    engine_.Send("position startpos moves e2e4 e7e5 g1f3");
+    EXPECT_EQ(InfoValue(Go("go depth 3 movetime 5000").LastInfo, "depth"), 3);
+}
+
+TEST_F(UciSession, MoveOverheadIsAnOptionTakenOffEveryAllowance) {
+    engine_.Send("uci");
+    EXPECT_EQ(Ask("uci", "option name Move Overhead"),
+              "option name Move Overhead type spin default 50 min 0 max 5000");
+    EXPECT_NE(Ask("setoption name Move Overhead value lots", "info string").find("Move Overhead"),
+              std::string::npos);
+    engine_.Send("setoption name OwnBook value false");
+    engine_.Send("setoption name Move Overhead value 500");
+    engine_.Send("position startpos");
+    const GoAnswer answer = Go("go movetime 600");  // 100 ms to think
+    ExpectLegalAnswer(std::string(kStartFen), answer.Best);
+    EXPECT_LE(answer.Ms, 400);
+}
+
+TEST_F(UciSession, SearchMovesLimitsTheRootMoves) {
+    struct Case {
+        const char* go;
+        std::vector<std::string> allowed;  // empty: no move
+    };
+    const Case cases[] = {
+        {"go searchmoves a2a3 movetime 200", {"a2a3"}},
+        {"go movetime 200 searchmoves h2h4 a2a3", {"h2h4", "a2a3"}},
+        {"go searchmoves b1a3 depth 3", {"b1a3"}},
+        {"go searchmoves e2e5 movetime 200", {}},
+    };
+    for (const Case& c : cases) {
+        engine_.Send("position startpos");
+        const std::string best = Go(c.go).Best;
+        const auto words = Split(best);
+        ASSERT_GE(words.size(), 2u) << c.go;
+        if (c.allowed.empty()) {
+            EXPECT_EQ(words[1], "0000") << c.go;
+        } else {
+            EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), words[1]), c.allowed.end())
+                << c.go << " : " << best;
+            ExpectLegalAnswer(std::string(kStartFen), best);
+        }
+    }
+}
+
+// A position set up from a FEN counts its reversible moves as the FEN says; move 0 reads as move 1.
+TEST_F(UciSession, TheFenCountsAreKept) {
+    const std::string rook = "8/8/8/4k3/8/8/1R6/4K3 w - - ";
+    engine_.Send("position fen " + rook + "99 80");
+    EXPECT_EQ(Fen(), rook + "99 80");
+    const long long nearDraw = InfoValue(Go("go depth 6").LastInfo, "cp");
+    engine_.Send("position fen " + rook + "0 80");
+    const long long fresh = InfoValue(Go("go depth 6").LastInfo, "cp");
+    EXPECT_GT(fresh, 200);
+    EXPECT_LT(nearDraw, fresh / 2) << "the fifty-move count does not pull toward the draw";
+
+    engine_.Send("position fen " + rook + "1 0");
+    EXPECT_EQ(Fen(), rook + "1 1");
+    ExpectLegalAnswer(rook + "1 1", Go("go depth 3").Best);
+}
+
+TEST_F(UciSession, ARefusedPositionAnswersNoMoveUntilAGoodOne) {
+    engine_.Send("position startpos moves e2e4 e7e5 g1f3 b8c6");
+    Go("go depth 3");
+    const std::string refused = "position fen 4k3/8/8/8/8/8/8/4K3 w KQ - 0 1";  // castling without rooks
+    EXPECT_NE(Ask(refused, "info string").find("castling"), std::string::npos);
+    engine_.Send("go depth 3");
+    std::string line;
+    ASSERT_TRUE(engine_.WaitFor("info string", line, kTimeoutMs));
+    EXPECT_NE(line.find("castling"), std::string::npos) << line;
+    ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs));
+    EXPECT_EQ(line, "bestmove 0000");
+    EXPECT_EQ(Go("go movetime 100").Best, "bestmove 0000");  // until a good position arrives
+    engine_.Send("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+    ExpectLegalAnswer("4k3/8/8/8/8/8/8/4K2R w K - 0 1", Go("go depth 3").Best);
+}
+
+// GUIs send a new search right behind a stop when the user moves quickly in analysis.
+TEST_F(UciSession, EveryGoGetsOneBestmoveWhateverArrivesDuringTheSearch) {
+    std::string burst;
+    constexpr int kTriples = 20;
+    for (int i = 0; i < kTriples; ++i)
+        burst += std::string(i ? "\n" : "") + "position startpos\ngo infinite\nstop";
+    engine_.Send(burst);
+    std::string line;
+    for (int i = 0; i < kTriples; ++i) {
+        ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs)) << "bestmove " << i + 1 << " missing";
+        ExpectLegalAnswer(std::string(kStartFen), line);
+    }
+    // A go without a stop before it ends the search under way; the stop behind it is its own.
+    engine_.Send("position startpos\ngo infinite\nposition startpos moves e2e4\ngo infinite\nstop");
+    ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs));
+    ExpectLegalAnswer(std::string(kStartFen), line);
+    ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs));
+    ExpectLegalAnswer("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", line);
+    // A ponder search with its ponder hit queued behind it: the hit is that search's, which then ends by
+    // itself on its clock.
+    engine_.Send(
+        "position startpos\ngo infinite\nstop\nposition startpos moves e2e4\ngo ponder wtime 500 btime 500\n"
+        "ponderhit");
+    ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs));
+    ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs));
+    ExpectLegalAnswer("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", line);
+    engine_.Send("isready");
+    ASSERT_TRUE(engine_.ReadLine(line, kTimeoutMs));
+    EXPECT_EQ(line, "readyok");
 }
 
 }  // namespace

@@ -95,6 +95,69 @@ TEST(PlanTime, InfinitePonderAndNoClockAreUntimed) {
     for (const GoParams& go : {infinite, ponder, depthOnly}) EXPECT_FALSE(PlanTime(go, 0).Timed);
 }
 
+TEST(PlanTime, MoveOverheadComesOffEveryAllowance) {
+    struct Case {
+        std::int64_t moveTime;
+        std::int64_t overhead;
+        std::int64_t hard;
+    };
+    for (const Case& c :
+         {Case{1000, 50, 950}, Case{1000, 0, 1000}, Case{1000, 300, 700}, Case{100, 200, 1}}) {
+        GoParams go;
+        go.MoveTime = c.moveTime;
+        EXPECT_EQ(PlanTime(go, 0, c.overhead).HardLimitMs, c.hard) << c.moveTime << " " << c.overhead;
+    }
+    GoParams clock;
+    clock.WhiteTime = 10000;
+    EXPECT_EQ(PlanTime(clock, 0).HardLimitMs, PlanTime(clock, 0, kDefaultMoveOverheadMs).HardLimitMs);
+    EXPECT_GT(PlanTime(clock, 0, 0).AllowanceSeconds, PlanTime(clock, 0, 100).AllowanceSeconds);
+}
+
+TEST(PlanTime, AClockKeepsAReserveWhateverTheIncrement) {
+    struct Case {
+        std::int64_t left;
+        std::int64_t inc;
+        int movesToGo;
+    };
+    for (const Case& c : {Case{3000, 10000, -1}, Case{1000, 5000, -1}, Case{500, 500, -1}, Case{60000, 0, 1},
+                          Case{20000, 30000, 2}, Case{1000, 0, -1}, Case{200, 100, -1}}) {
+        GoParams go;
+        go.WhiteTime = c.left;
+        go.WhiteIncrement = c.inc;
+        go.MovesToGo = c.movesToGo;
+        const TimePlan plan = PlanTime(go, 0);
+        const std::int64_t reserve = std::max<std::int64_t>(1, c.left * 4 / 5 - kDefaultMoveOverheadMs);
+        EXPECT_LE(plan.HardLimitMs, reserve) << c.left << " + " << c.inc;
+        EXPECT_LE(plan.AllowanceSeconds * 1000, static_cast<double>(c.left) / 5) << c.left << " + " << c.inc;
+    }
+    // With little left and the overhead still to pay on every move to come, the move is almost free.
+    GoParams low;
+    low.WhiteTime = 1000;
+    EXPECT_LE(PlanTime(low, 0).HardLimitMs, 50);
+}
+
+// The plan's worst case: every move runs to the hard limit and the GUI adds the default overhead. The
+// clock must last the game.
+TEST(PlanTime, TheClockLastsEvenWhenEveryMoveRunsToItsLimit) {
+    struct Case {
+        std::int64_t start;
+        std::int64_t inc;
+        int moves;
+    };
+    for (const Case& c :
+         {Case{10000, 0, 80}, Case{5000, 100, 1000}, Case{60000, 0, 150}, Case{2000, 100, 1000}}) {
+        std::int64_t clock = c.start;
+        for (int move = 0; move < c.moves; ++move) {
+            GoParams go;
+            go.WhiteTime = clock;
+            go.WhiteIncrement = c.inc;
+            clock -= PlanTime(go, 0, kDefaultMoveOverheadMs, move).HardLimitMs + kDefaultMoveOverheadMs;
+            ASSERT_GT(clock, 0) << c.start << " + " << c.inc << ": out of time at move " << move + 1;
+            clock += c.inc;
+        }
+    }
+}
+
 TEST(FormatScore, CentipawnsTruncateAndMatesCountMoves) {
     struct Case {
         int score;
