@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/clocks.h"
+#include "app/game_record.h"
 #include "display/board.h"
 #include "display/console.h"
 #include "display/layout.h"
@@ -15,6 +16,7 @@ namespace velmarik {
 
 namespace {
 
+constexpr int kMessageEnd = 78;  // the last column inside the panel's frame
 constexpr int kAmbiguousHertz = 60;
 constexpr int kAmbiguousMs = 200;
 
@@ -92,6 +94,18 @@ bool PlayerMoveLegalNow(Program& program) {
     return false;
 }
 
+void ClearMessageLine(Platform& p) {
+    GoToField(p, MessageField);
+    WriteText(p, std::string(kMessageEnd - MessageField.Column + 1, ' '));
+}
+
+void ShowFailure(Program& program, const std::string& path, std::string text) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && text.starts_with(path)) text.erase(0, slash + 1);
+    ClearMessageLine(program.Machine);
+    ShowMessage(program.Machine, std::string_view(text).substr(0, kMessageEnd - MessageField.Column));
+}
+
 void ClearExpectedReply(Program& program) {
     program.Game.ExpectedReply() = NullMove;
     program.Game.AnnouncedScore = 0;
@@ -103,12 +117,14 @@ void PlayPlayerMove(Program& program) {
     slot = program.Game.PlayerMove;
     program.Game.LastPlayerMove = program.Game.PlayerMove;
     ClearExpectedReply(program);
+    NoteMover(program, false);
     PlayMove(program, slot);
 }
 
 void PlayMove(Program& program, const Move& m) {
     Platform& p = program.Machine;
     Position& pos = program.Pos;
+    std::string san = SanBeforeMove(program, m);
     ListAndPrintMove(p, program.Display, pos.PlyCount, m);
     MakeMove(pos, m);
     Beep(p, program.Display);
@@ -116,6 +132,7 @@ void PlayMove(Program& program, const Move& m) {
     UpdateBoard(p, program.Display, pos);
     ShowMousePointer(p);
     AnnounceGameState(program);
+    RecordMove(program, std::move(san));
     SwitchClock(program, pos.GameSide);
 }
 
@@ -123,8 +140,7 @@ void AnnounceGameState(Program& program) {
     Platform& p = program.Machine;
     Position& pos = program.Pos;
 
-    GoToField(p, MessageField);
-    WriteText(p, std::string(21, ' '));
+    ClearMessageLine(p);
     GoToField(p, MessageField, 1);
 
     bool hasMove = false;

@@ -91,6 +91,21 @@ const char* Capability(const char* name) {
     return tigetstr(const_cast<char*>(name));
 }
 
+// A terminal that says it has true colour (COLORTERM) under a terminal type whose description does not
+// (xterm-256color, tmux-256color): the same type's direct-colour description, when the system has one,
+// gives exact colours.
+std::string DirectColourVariant() {
+    const char* term = std::getenv("TERM");
+    const char* colourTerm = std::getenv("COLORTERM");
+    if (term == nullptr || colourTerm == nullptr) return "";
+    if (std::strcmp(colourTerm, "truecolor") != 0 && std::strcmp(colourTerm, "24bit") != 0) return "";
+    const std::string type = term;
+    if (type.find("direct") != std::string::npos) return "";
+    const std::string base = type.substr(0, type.find('-'));
+    if (base != "xterm" && base != "tmux") return "";
+    return base + "-direct";
+}
+
 std::int64_t Now() {
     return MonotonicMs();
 }
@@ -99,6 +114,7 @@ std::int64_t Now() {
 
 TerminalHost::TerminalHost(PieceStyle style) : Style(style) {
     for (auto& row : Pairs) row.fill(-1);
+    Pending.reserve(kMaxPending);  // reading input never allocates
 }
 
 TerminalHost::~TerminalHost() {
@@ -127,7 +143,10 @@ bool TerminalHost::Start(std::string& error) {
     sigemptyset(&winch.sa_mask);
     sigaction(SIGWINCH, &winch, &g_previousWinch);
 
-    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    SCREEN* screen = nullptr;
+    const std::string direct = DirectColourVariant();
+    if (!direct.empty()) screen = newterm(direct.c_str(), stdout, stdin);
+    if (screen == nullptr) screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {
         sigaction(SIGWINCH, &g_previousWinch, nullptr);
         const char* term = std::getenv("TERM");
@@ -176,6 +195,11 @@ void TerminalHost::Stop() {
     if (!Started) return;
     Started = false;
     putp(kMouseOff);
+    // The program has left its screen: a terminal without an alternate screen is left blank, as the text
+    // mode set afresh leaves it.
+    attrset(A_NORMAL);
+    erase();
+    refresh();
     curs_set(1);
     endwin();
     delscreen(set_term(nullptr));
@@ -224,14 +248,21 @@ void TerminalHost::ReadInput(Platform& p, int timeoutMs) {
     if (HungUp && p.Keys.Count == 0) {
         // Nobody can answer any more: Ctrl+C ends whatever the program waits for.
         PushKey(p, keys::ScanCodeOf('C'), keys::kCtrlC);
-        QuitQueued = true;
     }
+}
+
+bool TerminalHost::QuitKeyWaiting(const Platform& p) const {
+    if (HungUp) return true;
+    for (int i = 0; i < p.Keys.Count; ++i) {
+        const KeyPress k = p.Keys.Queue[static_cast<std::size_t>((p.Keys.Head + i) % kKeyQueueSize)];
+        if ((k.ScanCode == 0 && k.CharCode == 0) || k.CharCode == keys::kCtrlC) return true;
+    }
+    return false;
 }
 
 void TerminalHost::Deliver(Platform& p, const TerminalEvent& e) {
     if (e.Kind == TerminalEvent::Type::kKey) {
         PushKey(p, e.ScanCode, e.CharCode);
-        if ((e.ScanCode == 0 && e.CharCode == 0) || e.CharCode == keys::kCtrlC) QuitQueued = true;
     } else if (e.Kind == TerminalEvent::Type::kMouse) {
         DeliverMouse(p, e);
     }
@@ -298,7 +329,8 @@ void TerminalHost::ShowTooSmall() {
 }
 
 void TerminalHost::WaitWhileTooSmall(Platform& p) {
-    while (Started && TooSmall() && !QuitQueued && !HungUp) {
+    // Ctrl+C and Ctrl+Break must reach the program even now: it stops waiting for them.
+    while (Started && TooSmall() && !QuitKeyWaiting(p)) {
         ShowTooSmall();
         ReadInput(p, 200);
         if (g_restore.Resized) TakeResize();
