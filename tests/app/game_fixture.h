@@ -18,6 +18,7 @@
 #include "platform/keys.h"
 #include "rules/fen.h"
 #include "rules/rules.h"
+#include "tests/support.h"
 
 namespace velmarik {
 
@@ -69,9 +70,7 @@ inline void TypeKeys(Platform& p, std::string_view text) {
     for (char c : text) PushKey(p, keys::ScanCodeOf(c), static_cast<std::uint8_t>(c));
 }
 
-inline int SquareOf(const char* name) {
-    return (name[1] - '1') * 16 + (name[0] - 'a');
-}
+using test::Sq;
 
 // The squares of a move as the player types them: "E2E4".
 inline std::string MoveKeys(const Move& m) {
@@ -112,7 +111,7 @@ struct GameRig {
             bool found = false;
             for (int i = 0; i < n && !found; ++i) {
                 const Move& c = legal[i];
-                if (c.From == SquareOf(m) && c.To == SquareOf(m + 2)) {
+                if (c.From == Sq(m) && c.To == Sq(m + 2)) {
                     PlayAndCommitMove(program.Pos, c);
                     found = true;
                 }
