@@ -86,6 +86,7 @@ TEST(GameEditor, AnEditedPositionIsPlayedFromWithoutBookOrHistory) {
     EXPECT_EQ(r.program.Display.ShownBoard[Sq("e2")].Kind, kNone);
     EXPECT_EQ(r.program.Pos.SideToMove, kBlack);
     EXPECT_EQ(r.program.Pos.PlyCount, 0);  // no clock has run yet
+    EXPECT_EQ(r.program.Book.BookPlyLimit, 0);
     // Nothing to take back; the program plays Black's king from its search, not from the book.
     ASSERT_TRUE(r.Enter("-"));
     EXPECT_EQ(r.program.Pos.SideToMove, kBlack);
