@@ -44,36 +44,8 @@ std::string MatchEntry(const std::string& directory, const std::string& componen
     return *std::min_element(matches.begin(), matches.end());
 }
 
-std::FILE* OpenChecked(const std::string& path, const std::string& name, std::string& error, int flags,
-                       const char* mode) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        error = name + ": keine normale Datei";
-        return nullptr;
-    }
-    // O_NONBLOCK keeps a FIFO without a partner from holding the program; it is cleared once the file is
-    // known to be a regular one.
-    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = SystemErrorText(name, errno);
-        return nullptr;
-    }
-    if (fstat(fd, &info) != 0) {
-        error = SystemErrorText(name, errno);
-        close(fd);
-        return nullptr;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = name + ": keine normale Datei";
-        close(fd);
-        return nullptr;
-    }
-    const int status = fcntl(fd, F_GETFL);
-    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-        error = SystemErrorText(name, errno);
-        close(fd);
-        return nullptr;
-    }
+std::FILE* AsFile(int fd, const std::string& name, std::string& error, const char* mode) {
+    if (fd < 0) return nullptr;
     std::FILE* file = fdopen(fd, mode);
     if (file == nullptr) {
         error = SystemErrorText(name, errno);
@@ -117,13 +89,45 @@ bool IsSameFile(const std::string& a, const std::string& b) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+int OpenRegularFile(const std::string& path, const std::string& name, std::string& error, int flags) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = name + ": keine normale Datei";
+        return -1;
+    }
+    // O_NONBLOCK keeps a FIFO without a partner from holding the program; it is cleared once the file is
+    // known to be a regular one.
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = SystemErrorText(name, errno);
+        return -1;
+    }
+    if (fstat(fd, &info) != 0) {
+        error = SystemErrorText(name, errno);
+        close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = name + ": keine normale Datei";
+        close(fd);
+        return -1;
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        error = SystemErrorText(name, errno);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::FILE* OpenRegularFileForReading(const std::string& path, const std::string& name, std::string& error) {
-    return OpenChecked(path, name, error, O_RDONLY, "rb");
+    return AsFile(OpenRegularFile(path, name, error, O_RDONLY), name, error, "rb");
 }
 
 std::FILE* OpenRegularFileForWriting(const std::string& path, const std::string& name, std::string& error) {
     // Truncated only once it is known to be a regular file: opening a device with O_TRUNC could act on it.
-    std::FILE* file = OpenChecked(path, name, error, O_WRONLY | O_CREAT, "wb");
+    std::FILE* file = AsFile(OpenRegularFile(path, name, error, O_WRONLY | O_CREAT), name, error, "wb");
     if (file != nullptr && ftruncate(fileno(file), 0) != 0) {
         error = SystemErrorText(name, errno);
         std::fclose(file);

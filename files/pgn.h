@@ -1,0 +1,71 @@
+// The game record in PGN: kept in memory for the game being played and rewritten in place at the end of
+// partie.pgn after every change, so the file always holds the game as it stands. A new game starts a new
+// record after the previous one.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmarik {
+
+inline constexpr const char* kPgnName = "partie.pgn";
+inline constexpr const char* kPgnEvent = "Velmarik game";
+inline constexpr const char* kPgnProgram = "Velmarik";
+inline constexpr const char* kPgnPlayer = "Player";
+
+struct PgnGameStart {
+    std::string StartFen;  // empty: the initial position, else the edited or loaded one
+    std::string White;     // kPgnProgram or kPgnPlayer
+    std::string Black;
+    std::string TimeControl;  // the tag's value: "1/10", "300", "-"
+    std::string Date;         // "2026.12.22"
+    std::string Site = "?";
+};
+
+struct PgnRecord {
+    std::string Path = kPgnName;
+
+    std::string Site;
+    std::string Date;
+    std::string White;
+    std::string Black;
+    std::string Result = "*";
+    std::string TimeControl;
+    std::string StartFen;
+    int FirstMoveNumber = 1;  // of the first move, from the start FEN
+    bool BlackBegins = false;
+    std::vector<std::string> Moves;  // SAN, in order
+
+    // Where the game stands in the file: its offset and the blank line written before it; -1 until its
+    // first write.
+    long long Offset = -1;
+    std::string Separator;
+
+    std::string Error;  // the last failure, naming the file and the system error
+};
+
+// A new game: the previous one stays in the file as last written, this one goes after it.
+void StartPgnGame(PgnRecord& record, const PgnGameStart& start);
+// `san` computed before the move was made; the result goes back to "*".
+void AddPgnMove(PgnRecord& record, std::string san);
+// The last move taken back; the result goes back to "*". No move: nothing happens.
+void TakeBackPgnMove(PgnRecord& record);
+// "1-0", "0-1", "1/2-1/2" or "*".
+void SetPgnResult(PgnRecord& record, std::string_view result);
+
+// The record's text: the seven tags, TimeControl, SetUp and FEN when the game did not start from the
+// initial position, a blank line, the moves with their numbers in lines under 80 characters, the result.
+std::string PgnText(const PgnRecord& record);
+// Brings the file up to date: the game's text replaces what was written for it before. A game without
+// moves and without a result is not in the file. False with Error set when the file cannot be written.
+bool FlushPgnRecord(PgnRecord& record);
+
+// "YYYY.MM.DD" of the local date.
+std::string PgnDate(std::time_t time);
+// The value of a TimeControl tag: a fixed time per move, a time for the whole game, or none.
+std::string PgnSecondsPerMove(double seconds);
+std::string PgnSecondsPerGame(double seconds);
+
+}  // namespace velmarik

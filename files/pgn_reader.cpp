@@ -1,0 +1,287 @@
+#include "files/pgn_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "files/paths.h"
+#include "rules/fen.h"
+#include "rules/rules.h"
+#include "rules/san.h"
+
+namespace velmarik {
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool IsResult(std::string_view token) {
+    return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*";
+}
+
+// The state of the game being read.
+struct GameReader {
+    PgnGameCheck Check;
+    std::string FenTag;
+    std::string ResultTag;
+    bool HasFen = false;
+    bool Started = false;  // a tag or a move was seen
+    bool SetUp = false;    // the position is ready for moves
+    Position Pos{};
+    int MoveNumber = 1;
+
+    void Fail(const std::string& error) {
+        if (Check.Error.empty()) Check.Error = error;
+    }
+
+    std::string Where() const {
+        return "move " + std::to_string(MoveNumber) + (Pos.SideToMove == kWhite ? "" : "...");
+    }
+
+    void Prepare() {
+        if (SetUp) return;
+        SetUp = true;
+        std::string error;
+        const std::string fen = HasFen ? FenTag : std::string(kStartFen);
+        if (!SetFromFen(Pos, fen, error)) {
+            Fail("bad FEN tag: " + error);
+            SetFromFen(Pos, kStartFen, error);
+        }
+        MoveNumber = (Pos.PlyCount - (Pos.SideToMove == kBlack ? 1 : 0)) / 2 + 1;
+    }
+
+    void PlaySan(std::string_view san) {
+        Prepare();
+        if (!Check.Error.empty()) return;
+        std::string error;
+        const std::optional<Move> move = ParseSan(Pos, san, error);
+        if (!move) {
+            Fail(Where() + ": " + error);
+            return;
+        }
+        PlayAndCommitMove(Pos, *move);
+        ++Check.Plies;
+        Check.Fens.push_back(ToFen(Pos));
+        if (Pos.SideToMove == kWhite) ++MoveNumber;
+    }
+
+    PgnGameCheck Finish() {
+        Prepare();
+        if (Check.Result.empty()) {
+            Fail("no result at the end of the game");
+        } else if (!ResultTag.empty() && ResultTag != Check.Result) {
+            Fail("the game ends in " + Check.Result + " but its Result tag says " + ResultTag);
+        }
+        Check.FinalFen = ToFen(Pos);
+        return Check;
+    }
+};
+
+class PgnScanner {
+  public:
+    explicit PgnScanner(std::string_view text) : Text(text) {}
+
+    std::vector<PgnGameCheck> Run() {
+        while (SkipSpace(), At < Text.size()) {
+            const char c = Text[At];
+            if (c == '%' && (At == 0 || Text[At - 1] == '\n')) {
+                SkipLine();
+            } else if (c == ';') {
+                SkipLine();
+            } else if (c == '{') {
+                Game().Started = true;
+                SkipComment();
+            } else if (c == '(') {
+                Game().Started = true;
+                SkipVariation();
+            } else if (c == ')') {
+                Game().Fail("a ')' without its '('");
+                ++At;
+            } else if (c == '[') {
+                ReadTag();
+            } else if (c == '$') {
+                Game().Started = true;
+                ++At;
+                while (At < Text.size() && Text[At] >= '0' && Text[At] <= '9') ++At;
+            } else {
+                ReadToken();
+            }
+        }
+        if (Current && Current->Started) EndGame();
+        return std::move(Games);
+    }
+
+  private:
+    GameReader& Game() {
+        if (!Current) {
+            Current.emplace();
+            Current->Check.Number = static_cast<int>(Games.size()) + 1;
+        }
+        return *Current;
+    }
+
+    void EndGame() {
+        Games.push_back(Current->Finish());
+        Current.reset();
+    }
+
+    void SkipSpace() {
+        while (At < Text.size() && IsSpace(Text[At])) ++At;
+    }
+    void SkipLine() {
+        while (At < Text.size() && Text[At] != '\n') ++At;
+    }
+    void SkipComment() {
+        const std::size_t end = Text.find('}', At);
+        if (end == std::string_view::npos) {
+            Game().Fail("a comment without its '}'");
+            At = Text.size();
+        } else {
+            At = end + 1;
+        }
+    }
+    // Variations are stepped over: the moves checked are those of the game itself.
+    void SkipVariation() {
+        int depth = 0;
+        while (At < Text.size()) {
+            const char c = Text[At];
+            if (c == '{') {
+                SkipComment();
+                continue;
+            }
+            if (c == ';') {
+                SkipLine();
+                continue;
+            }
+            ++At;
+            if (c == '(') ++depth;
+            if (c == ')' && --depth == 0) return;
+        }
+        Game().Fail("a variation without its ')'");
+    }
+
+    void ReadTag() {
+        // A tag after the moves of a game that had no result begins the next game.
+        if (Current && (Current->Check.Plies > 0 || !Current->Check.Error.empty()) && Current->SetUp)
+            EndGame();
+        GameReader& game = Game();
+        game.Started = true;
+        const std::size_t lineEnd = std::min(Text.find('\n', At), Text.size());
+        const std::size_t tagStart = At++;
+        while (At < lineEnd && (Text[At] == ' ' || Text[At] == '\t')) ++At;
+        const std::size_t nameStart = At;
+        while (At < lineEnd && (std::isalnum(static_cast<unsigned char>(Text[At])) || Text[At] == '_')) ++At;
+        const std::string name(Text.substr(nameStart, At - nameStart));
+        while (At < lineEnd && (Text[At] == ' ' || Text[At] == '\t')) ++At;
+        std::string value;
+        bool ok = !name.empty() && At < lineEnd && Text[At] == '"';
+        if (ok) {
+            ++At;
+            while (At < lineEnd && Text[At] != '"') {
+                if (Text[At] == '\\' && At + 1 < lineEnd) ++At;
+                value += Text[At++];
+            }
+            ok = At < lineEnd;
+            ++At;
+            while (At < lineEnd && (Text[At] == ' ' || Text[At] == '\t')) ++At;
+            ok = ok && At < lineEnd && Text[At] == ']';
+        }
+        if (!ok) {
+            game.Fail("unreadable tag: " + std::string(Text.substr(tagStart, lineEnd - tagStart)));
+            At = lineEnd;
+            return;
+        }
+        ++At;
+        if (name == "FEN") {
+            game.FenTag = value;
+            game.HasFen = true;
+        } else if (name == "Result") {
+            game.ResultTag = value;
+        }
+    }
+
+    void ReadToken() {
+        const std::size_t start = At;
+        while (At < Text.size() && !IsSpace(Text[At]) && std::strchr("{}()[];$", Text[At]) == nullptr) ++At;
+        std::string_view token = Text.substr(start, At - start);
+        if (token.empty()) {  // a stray '}' or ']'
+            Game().Fail(std::string("a stray '") + Text[At] + "'");
+            ++At;
+            return;
+        }
+        GameReader& game = Game();
+        game.Started = true;
+        if (IsResult(token)) {
+            game.Prepare();
+            game.Check.Result = std::string(token);
+            EndGame();
+            return;
+        }
+        // A move number ("12.", "12...") standing alone or before its move ("12.e4").
+        std::size_t digits = 0;
+        while (digits < token.size() && token[digits] >= '0' && token[digits] <= '9') ++digits;
+        if (digits > 0) {
+            std::size_t dots = digits;
+            while (dots < token.size() && token[dots] == '.') ++dots;
+            if (dots == token.size()) return;
+            if (dots > digits) token.remove_prefix(dots);
+        }
+        game.PlaySan(token);
+    }
+
+    std::string_view Text;
+    std::size_t At = 0;
+    std::optional<GameReader> Current;
+    std::vector<PgnGameCheck> Games;
+};
+
+}  // namespace
+
+std::vector<PgnGameCheck> CheckPgn(std::string_view text) {
+    return PgnScanner(text).Run();
+}
+
+int RunPgnCommand(std::span<const std::string_view> args) {
+    if (args.size() != 1) {
+        std::fputs("Usage: velmarik pgn FILE   (replays every game of the PGN file)\n", stderr);
+        return 2;
+    }
+    const std::string path(args[0]);
+    std::string error;
+    std::FILE* file = OpenRegularFileForReading(path, path, error);
+    if (file == nullptr) {
+        std::fprintf(stderr, "pgn: %s\n", error.c_str());
+        return 2;
+    }
+    std::string text;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    const int readErrno = errno;
+    std::fclose(file);
+    if (failed) {
+        std::fprintf(stderr, "pgn: %s\n", SystemErrorText(path, readErrno).c_str());
+        return 2;
+    }
+    int unsound = 0;
+    const std::vector<PgnGameCheck> games = CheckPgn(text);
+    for (const PgnGameCheck& game : games) {
+        if (game.Error.empty()) {
+            std::printf("game %d: %d plies, %s, %s\n", game.Number, game.Plies, game.Result.c_str(),
+                        game.FinalFen.c_str());
+        } else {
+            ++unsound;
+            std::printf("game %d: %s\n", game.Number, game.Error.c_str());
+        }
+    }
+    std::printf("%zu games, %d unsound\n", games.size(), unsound);
+    return unsound == 0 ? 0 : 1;
+}
+
+}  // namespace velmarik

@@ -1,0 +1,321 @@
+#include "files/pgn.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "files/pgn_reader.h"
+#include "files_fixture.h"
+#include "rules/fen.h"
+#include "rules/rules.h"
+#include "rules/san.h"
+
+namespace velmarik {
+namespace {
+
+// The first `count` fields of a FEN or EPD line.
+std::string FirstFields(const std::string& fen, int count) {
+    std::size_t end = 0;
+    for (int i = 0; i < count && end != std::string::npos; ++i) end = fen.find(' ', end + 1);
+    return fen.substr(0, end);
+}
+
+PgnGameStart Start(std::string fen = "") {
+    return {std::move(fen), kPgnPlayer, kPgnProgram, "1/10", "2026.12.22", "?"};
+}
+
+TEST(PgnText, TagsMovesAndResult) {
+    PgnRecord record;
+    StartPgnGame(record, Start());
+    for (const char* san : {"e4", "e5", "Nf3", "Nc6", "Bb5"}) AddPgnMove(record, san);
+    EXPECT_EQ(PgnText(record),
+              "[Event \"Velmarik game\"]\n[Site \"?\"]\n[Date \"2026.12.22\"]\n[Round \"-\"]\n"
+              "[White \"Player\"]\n[Black \"Velmarik\"]\n[Result \"*\"]\n[TimeControl \"1/10\"]\n\n"
+              "1. e4 e5 2. Nf3 Nc6 3. Bb5 *\n");
+    SetPgnResult(record, "1-0");
+    EXPECT_NE(PgnText(record).find("[Result \"1-0\"]\n"), std::string::npos);
+    EXPECT_EQ(PgnText(record).substr(PgnText(record).size() - 8), "Bb5 1-0\n");
+    // Taking back reopens the game.
+    TakeBackPgnMove(record);
+    EXPECT_EQ(PgnText(record).substr(PgnText(record).size() - 17), " e5 2. Nf3 Nc6 *\n");
+}
+
+TEST(PgnText, FromAPositionWithBlackToMove) {
+    PgnRecord record;
+    StartPgnGame(record, Start("4k3/8/8/8/8/8/4P3/4K3 b - - 0 30"));
+    for (const char* san : {"Kd7", "e4", "Ke6"}) AddPgnMove(record, san);
+    const std::string text = PgnText(record);
+    EXPECT_NE(
+        text.find("[TimeControl \"1/10\"]\n[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 30\"]\n\n"),
+        std::string::npos);
+    EXPECT_EQ(text.substr(text.find("\n\n") + 2), "30... Kd7 31. e4 Ke6 *\n");
+}
+
+TEST(PgnText, LinesStayUnderEightyCharactersAndTagValuesAreQuoted) {
+    PgnRecord record;
+    PgnGameStart start = Start();
+    start.Site = "a \"quoted\" \\ site";
+    StartPgnGame(record, start);
+    for (int i = 0; i < 300; ++i) AddPgnMove(record, i % 3 == 0 ? "Nxe5+" : "exd8=Q#");
+    const std::string text = PgnText(record);
+    EXPECT_NE(text.find("[Site \"a \\\"quoted\\\" \\\\ site\"]\n"), std::string::npos);
+    std::istringstream lines(text.substr(text.find("\n\n") + 2));
+    std::string line;
+    std::string joined;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_LT(line.size(), 80u) << line;
+        EXPECT_FALSE(line.empty());
+        EXPECT_NE(line.back(), ' ');
+        joined += (joined.empty() ? "" : " ") + line;
+        ++count;
+    }
+    EXPECT_GT(count, 20);
+    EXPECT_EQ(joined.substr(0, 30), "1. Nxe5+ exd8=Q# 2. exd8=Q# Nx");
+    EXPECT_EQ(joined.substr(joined.size() - 22), "150. exd8=Q# exd8=Q# *");
+}
+
+class PgnFile : public test::TempDir {
+  protected:
+    PgnRecord Record() {
+        PgnRecord record;
+        record.Path = PathOf("partie.pgn");
+        return record;
+    }
+};
+
+TEST_F(PgnFile, TheGameIsRewrittenInPlaceAfterWhatWasThere) {
+    const std::string before = "[Event \"old\"]\n\n1. d4 *";  // no end of line
+    Put("partie.pgn", before);
+    PgnRecord record = Record();
+    StartPgnGame(record, Start());
+    ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+    EXPECT_EQ(Get("partie.pgn"), before) << "a game without moves is not written";
+    AddPgnMove(record, "e4");
+    ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+    EXPECT_EQ(Get("partie.pgn"), before + "\n\n" + PgnText(record));
+    AddPgnMove(record, "e5");
+    AddPgnMove(record, "Qh5");
+    ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+    TakeBackPgnMove(record);
+    ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+    EXPECT_EQ(Get("partie.pgn"), before + "\n\n" + PgnText(record)) << "the longer text is cut back";
+    const std::string first = Get("partie.pgn");
+
+    // A new game goes after the last one, parted by one blank line.
+    StartPgnGame(record, Start("4k3/8/8/8/8/8/4P3/4K3 b - - 0 30"));
+    AddPgnMove(record, "Kd7");
+    ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+    EXPECT_EQ(Get("partie.pgn"), first + "\n" + PgnText(record));
+    // All its moves taken back: the game leaves the file.
+    TakeBackPgnMove(record);
+    ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+    EXPECT_EQ(Get("partie.pgn"), first);
+    // A result without moves (a position that is already mate) is a game.
+    SetPgnResult(record, "1/2-1/2");
+    ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+    EXPECT_EQ(Get("partie.pgn"), first + "\n" + PgnText(record));
+}
+
+TEST_F(PgnFile, AFileCutShortElsewhereGetsTheGameAtItsNewEnd) {
+    Put("partie.pgn", std::string(500, '\n'));
+    PgnRecord record = Record();
+    StartPgnGame(record, Start());
+    AddPgnMove(record, "e4");
+    ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+    Put("partie.pgn", "");
+    AddPgnMove(record, "e5");
+    ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+    EXPECT_EQ(Get("partie.pgn"), PgnText(record));
+}
+
+TEST_F(PgnFile, AFileThatCannotBeWrittenIsReportedAndTheRecordKept) {
+    MakeDir("partie.pgn");
+    PgnRecord record = Record();
+    StartPgnGame(record, Start());
+    AddPgnMove(record, "e4");
+    EXPECT_FALSE(FlushPgnRecord(record));
+    EXPECT_EQ(record.Error, PathOf("partie.pgn") + ": keine normale Datei");
+    record.Path = PathOf("nodir/partie.pgn");
+    EXPECT_FALSE(FlushPgnRecord(record));
+    EXPECT_EQ(record.Error, PathOf("nodir/partie.pgn") + ": No such file or directory");
+    // Once the file can be written again the whole game is there.
+    record.Path = PathOf("again.pgn");
+    AddPgnMove(record, "e5");
+    ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+    EXPECT_EQ(record.Error, "");
+    EXPECT_EQ(Get("again.pgn"), PgnText(record));
+}
+
+TEST(PgnTimeControl, Values) {
+    EXPECT_EQ(PgnSecondsPerMove(10), "1/10");
+    EXPECT_EQ(PgnSecondsPerMove(0), "-");
+    EXPECT_EQ(PgnSecondsPerGame(1800), "1800");
+    EXPECT_EQ(PgnSecondsPerGame(-1), "-");
+    EXPECT_EQ(PgnDate(0).size(), 10u);
+}
+
+// Replaying text: the position after each move, and the first fault of each game.
+TEST(CheckPgn, UnderstandsTheNotationAroundTheMoves) {
+    const std::vector<PgnGameCheck> games = CheckPgn(
+        "% an escaped line with 1. Qh4\n"
+        "[Event \"a\"]\n[Result \"1-0\"]\n\n"
+        "1. e4 {a comment with ) and 2. Qh4} e5 $1 2.Nf3 (2. f4 exf4 (2... d5) {x}) 2... Nc6 ; a rest { of "
+        "line\n"
+        "3. Bb5!? a6 4. Ba4 Nf6 5. O-O 1-0\n"
+        "\n[Event \"b\"]\n[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 30\"]\n\n30... Kd7 31. e4 *\n"
+        "1. d4 d5 1/2-1/2\n");
+    ASSERT_EQ(games.size(), 3u);
+    EXPECT_EQ(games[0].Error, "");
+    EXPECT_EQ(games[0].Plies, 9);
+    EXPECT_EQ(games[0].Result, "1-0");
+    EXPECT_EQ(FirstFields(games[0].FinalFen, 4),
+              "r1bqkb1r/1ppp1ppp/p1n2n2/4p3/B3P3/5N2/PPPP1PPP/RNBQ1RK1 b kq -");
+    EXPECT_EQ(games[1].Error, "");
+    EXPECT_EQ(games[1].FinalFen, "8/3k4/8/8/4P3/8/8/4K3 b - e3 0 31");
+    EXPECT_EQ(games[1].Fens.size(), 2u);
+    EXPECT_EQ(games[2].Number, 3);
+    EXPECT_EQ(games[2].Error, "");
+    EXPECT_EQ(games[2].Result, "1/2-1/2");
+}
+
+TEST(CheckPgn, ReportsTheFirstFaultOfEachGame) {
+    struct Case {
+        const char* Text;
+        const char* Error;
+        int Plies;
+    };
+    const Case cases[] = {
+        {"1. e4 e5 2. Qh4 Qh4 *", "move 2: 'Qh4' names no legal move", 2},
+        {"1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. O-O Nf6 5. Qxf7 *", "move 5: 'Qxf7' names no legal move", 8},
+        {"1. e4 e5 2. Nf3 Nc6 3. Bb5 Nf6 4. O-O-O *", "move 4: 'O-O-O' is no legal castling here", 6},
+        {"1. e4 zz9 *", "move 1...: 'zz9' is unreadable", 1},
+        {"[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n1. e4 *", "bad FEN tag: ", 0},
+        {"1. e4 e5", "no result at the end of the game", 2},
+        {"[Result \"1-0\"]\n1. e4 e5 0-1", "the game ends in 0-1 but its Result tag says 1-0", 2},
+        {"1. e4 { unended", "a comment without its '}'", 1},
+        {"1. e4 (1. d4 *", "a variation without its ')'", 1},
+        {"1. e4 ) e5 *", "a ')' without its '('", 1},
+        {"[Event \"x\"\n1. e4 *", "unreadable tag: [Event \"x\"", 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<PgnGameCheck> games = CheckPgn(c.Text);
+        ASSERT_EQ(games.size(), 1u) << c.Text;
+        EXPECT_EQ(games[0].Error.substr(0, std::string(c.Error).size()), c.Error) << c.Text;
+        EXPECT_EQ(games[0].Plies, c.Plies) << c.Text;
+    }
+    // A fault ends the check of its game only.
+    const std::vector<PgnGameCheck> games = CheckPgn("1. e4 e4 2. d4 *\n\n1. d4 d5 *\n[Event \"x\"]\n1. c4");
+    ASSERT_EQ(games.size(), 3u);
+    EXPECT_EQ(games[0].Error, "move 1...: 'e4' names no legal move");
+    EXPECT_EQ(games[1].Error, "");
+    EXPECT_EQ(games[2].Error, "no result at the end of the game");
+    EXPECT_TRUE(CheckPgn("").empty());
+    EXPECT_TRUE(CheckPgn(" \n% only an escape\n").empty());
+}
+
+// Games of random legal moves, recorded as the game does: SAN before each move, the file brought up to
+// date after each change, take-backs, new games from FEN. Then read back by our own reader, by
+// `velmarik pgn` and by pgn-extract.
+class PgnRoundTrip : public test::TempDir {};
+
+struct PlayedGame {
+    std::string StartFen;
+    std::vector<std::string> Fens;  // after each move that stayed in the game
+};
+
+TEST_F(PgnRoundTrip, RecordedGamesReplayToTheSamePositions) {
+    PgnRecord record;
+    record.Path = PathOf("partie.pgn");
+    std::vector<PlayedGame> played;
+    std::uint32_t seed = 12345;
+    const auto random = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+    };
+    const char* starts[] = {
+        "",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2P5/8/8/8/k7/8/K6R b - - 0 40",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "",
+    };
+    for (const char* fen : starts) {
+        Position pos;
+        std::string error;
+        ASSERT_TRUE(SetFromFen(pos, fen[0] != '\0' ? std::string_view(fen) : kStartFen, error)) << error;
+        StartPgnGame(record, Start(fen));
+        PlayedGame game{fen, {}};
+        MoveBuffer moves;
+        for (int ply = 0; ply < 260; ++ply) {
+            const int count = GenerateLegalMoves(pos, moves);
+            if (count == 0) {
+                SetPgnResult(record, !InCheck(pos) ? "1/2-1/2" : pos.SideToMove == kWhite ? "0-1" : "1-0");
+                ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+                break;
+            }
+            // Now and then a take-back of one to three moves, as the player may ask for.
+            if (ply % 37 == 36) {
+                for (int k = random(3) + 1; k > 0 && !game.Fens.empty(); --k) {
+                    TakeBackMove(pos, pos.GameHistory[pos.Ply]);
+                    TakeBackPgnMove(record);
+                    game.Fens.pop_back();
+                    ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+                }
+                continue;
+            }
+            const Move move = moves[random(count)];
+            AddPgnMove(record, ToSan(pos, move));
+            PlayAndCommitMove(pos, move);
+            game.Fens.push_back(ToFen(pos));
+            ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+        }
+        played.push_back(game);
+    }
+
+    const std::string text = Get("partie.pgn");
+    const std::vector<PgnGameCheck> games = CheckPgn(text);
+    ASSERT_EQ(games.size(), played.size());
+    for (std::size_t g = 0; g < games.size(); ++g) {
+        SCOPED_TRACE("game " + std::to_string(g + 1));
+        EXPECT_EQ(games[g].Error, "");
+        EXPECT_EQ(games[g].Fens, played[g].Fens);
+    }
+
+    const std::string pgn = PathOf("partie.pgn");
+    EXPECT_EQ(
+        std::system((std::string(VELMARIK_BINARY) + " pgn " + pgn + " >" + PathOf("check.txt")).c_str()), 0)
+        << Get("check.txt");
+
+    // pgn-extract reads the file without a word and reaches the same positions.
+    const std::string log = PathOf("extract.log");
+    const std::string epd = PathOf("positions.epd");
+    ASSERT_EQ(std::system((std::string(PGN_EXTRACT) + " -s -r -l" + log + " " + pgn).c_str()), 0);
+    EXPECT_EQ(Get("extract.log"), "");
+    ASSERT_EQ(
+        std::system((std::string(PGN_EXTRACT) + " -s -Wepd -l" + log + " -o" + epd + " " + pgn).c_str()), 0);
+    std::istringstream lines(Get("positions.epd"));
+    std::string line;
+    std::vector<std::string> expected;
+    for (const PlayedGame& game : played) {
+        Position pos;
+        std::string error;
+        SetFromFen(pos, game.StartFen.empty() ? kStartFen : std::string_view(game.StartFen), error);
+        expected.push_back(FirstFields(ToFen(pos), 3));
+        for (const std::string& fen : game.Fens) expected.push_back(FirstFields(fen, 3));
+    }
+    std::size_t n = 0;
+    while (std::getline(lines, line)) {
+        if (line.empty()) continue;
+        ASSERT_LT(n, expected.size());
+        EXPECT_EQ(FirstFields(line, 3), expected[n]) << "position " << n;
+        ++n;
+    }
+    EXPECT_EQ(n, expected.size());
+}
+
+}  // namespace
+}  // namespace velmarik
