@@ -1,26 +1,140 @@
-// Reads the command line and wires one host to the program.
+// Reads the command line and wires one host to the program: the terminal (no option), a window
+// (--window), the UCI engine (--uci), or one of the measuring commands (perft, bench).
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/game.h"
 #include "files/pgn_reader.h"
+#include "hosts/terminal.h"
+#include "platform/console_font.h"
 #include "rules/perft.h"
 #include "search/bench.h"
 #include "uci/uci.h"
+#ifdef VELMARIK_WINDOW
+#include "hosts/window.h"
+#endif
+
+namespace {
+
+constexpr std::string_view kVersion = VELMARIK_VERSION;
+
+constexpr const char* kUsage =
+    "Usage: velmarik [--blocks | --window]\n"
+    "       velmarik --uci\n"
+    "       velmarik perft DEPTH [FEN]\n"
+    "       velmarik bench [DEPTH]\n"
+    "       velmarik pgn FILE\n";
+
+constexpr const char* kHelp =
+    "Plays chess against you on an 80 x 25 text screen, in the terminal it is started in or in a\n"
+    "window of its own; or serves as a chess engine for a GUI.\n"
+    "\n"
+    "  --blocks     draw the pieces as block art from their pictures, not as chess figures\n"
+    "  --window     play in a window of its own instead of the terminal\n"
+    "  --uci        speak the UCI protocol on standard input and output\n"
+    "  --help       display this help and exit\n"
+    "  --version    output version information and exit\n"
+    "\n"
+    "  perft DEPTH [FEN]  count the legal move tree to DEPTH plies from the initial position (or FEN)\n"
+    "  bench [DEPTH]      search a fixed set of positions and print the node count and speed\n"
+    "  pgn FILE           replay the games of a PGN file and report each one that is not sound\n"
+    "\n"
+    "Moves are typed as E2E4 or clicked on two squares; commands are German words, one letter is\n"
+    "enough (N new game, Z time, Q quit). The opening book OPENING.BOK is looked for in the working\n"
+    "directory, beside the program and in its data folder; the game log partie.txt is written to the\n"
+    "working directory. See velmarik(6) for the keys and every command word.\n";
+
+int Usage(std::FILE* out) {
+    std::fputs(kUsage, out);
+    return out == stdout ? 0 : 2;
+}
+
+int UnknownOption(std::string_view arg) {
+    std::fprintf(stderr, "velmarik: unrecognized option '%.*s'\n", static_cast<int>(arg.size()), arg.data());
+    Usage(stderr);
+    std::fputs("Try 'velmarik --help' for more information.\n", stderr);
+    return 2;
+}
+
+struct Choice {
+    bool Window = false;
+    bool Blocks = false;
+};
+
+int Play(const Choice& choice, const char* argv0) {
+    velmarik::Platform platform;
+    velmarik::StartRealClock(platform);
+    velmarik::LoadDefaultBaseFont(platform);
+    velmarik::GameOptions options;
+    // The program's own file, wherever the command line found it, so that its book beside it is found.
+    std::error_code ec;
+    options.ExecutablePath = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (options.ExecutablePath.empty() && argv0 != nullptr) options.ExecutablePath = argv0;
+    std::string error;
+    if (choice.Window) {
+#ifdef VELMARIK_WINDOW
+        velmarik::WindowHost host;
+        if (!host.Start(error)) {
+            std::fprintf(stderr, "velmarik: %s\n", error.c_str());
+            return 1;
+        }
+        return velmarik::RunGame(platform, host, options);
+#else
+        std::fputs("velmarik: built without SDL2, so --window is not available; play in the terminal\n",
+                   stderr);
+        return 1;
+#endif
+    }
+    velmarik::TerminalHost host(choice.Blocks ? velmarik::PieceStyle::kBlocks
+                                              : velmarik::PieceStyle::kFigures);
+    if (!host.Start(error)) {
+        std::fprintf(stderr, "velmarik: %s\n", error.c_str());
+        return 1;
+    }
+    const int code = velmarik::RunGame(platform, host, options);
+    host.Stop();
+    return code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "perft") return velmarik::RunPerftCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "bench") return velmarik::RunBenchCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "pgn") return velmarik::RunPgnCommand({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "--uci") return velmarik::RunUci();
-    if (!args.empty() && args[0] == "--window") return velmarik::RunGame(velmarik::HostKind::kWindow);
-    if (!args.empty() && args[0] != "--terminal") {
-        std::fprintf(stderr,
-                     "Aufruf: velmarik [--terminal | --window | --uci | perft TIEFE [FEN] | bench [TIEFE] | "
-                     "pgn DATEI]\n");
-        return 2;
+    Choice choice;
+    bool uci = false;
+    for (std::string_view arg : args) {
+        if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            std::fputs("\n", stdout);
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("velmarik %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
+            return 0;
+        }
+        if (arg == "--window") {
+            choice.Window = true;
+        } else if (arg == "--blocks") {
+            choice.Blocks = true;
+        } else if (arg == "--uci") {
+            uci = true;
+        } else {
+            return UnknownOption(arg);
+        }
     }
-    return velmarik::RunGame(velmarik::HostKind::kTerminal);
+    if (uci) {
+        if (choice.Window || choice.Blocks) {
+            std::fputs("velmarik: --uci cannot be combined with --window or --blocks\n", stderr);
+            return Usage(stderr);
+        }
+        return velmarik::RunUci();
+    }
+    return Play(choice, argv[0]);
 }

@@ -15,13 +15,6 @@
 
 namespace velmarik {
 
-int RunGame(HostKind) {
-    std::puts(
-        "Velmarik 5.01: das Spiel am Bildschirm ist noch im Bau.\n"
-        "Schon da: velmarik --uci (UCI-Engine), velmarik perft TIEFE [FEN], velmarik bench [TIEFE]");
-    return 0;
-}
-
 void StartUp(Program& program, const GameOptions& options) {
     StartMouse(program.Machine, program.Input);
     BuildAttackTable();

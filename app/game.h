@@ -10,11 +10,6 @@
 
 namespace velmarik {
 
-enum class HostKind { kTerminal, kWindow };
-
-// Until the terminal and window hosts are wired to the game, says what already runs.
-int RunGame(HostKind host);
-
 struct GameOptions {
     std::string ExecutablePath;             // where to look for the book beside the program
     std::optional<std::uint32_t> BookSeed;  // a fixed seed for the book's choice (tests); else the time

@@ -402,9 +402,12 @@ bool UciEngine::HandleDuringSearch(const std::string& line) {
     }
     if (cmd == "uci" || cmd == "debug") return false;
     // position, go, setoption, ucinewgame: they belong after this search.
-    if (cmd == "go") goLater_ = true;
     later_.push_back(line);
-    return false;
+    if (cmd != "go") return false;
+    // A new search without a stop before it: the GUI has moved on, so this one answers now.
+    goLater_ = true;
+    stopReceived_ = true;
+    return true;
 }
 
 void UciEngine::SendInfo(int depth) {

@@ -436,6 +436,12 @@ TEST_F(UciSession, EveryGoGetsOneBestmoveWhateverArrivesDuringTheSearch) {
         ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs)) << "bestmove " << i + 1 << " missing";
         ExpectLegalAnswer(std::string(kStartFen), line);
     }
+    // A go without a stop before it ends the search under way; the stop behind it is its own.
+    engine_.Send("position startpos\ngo infinite\nposition startpos moves e2e4\ngo infinite\nstop");
+    ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs));
+    ExpectLegalAnswer(std::string(kStartFen), line);
+    ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs));
+    ExpectLegalAnswer("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", line);
     // A ponder search with its ponder hit queued behind it: the hit is that search's, which then ends by
     // itself on its clock.
     engine_.Send(

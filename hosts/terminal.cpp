@@ -1,0 +1,429 @@
+#include "hosts/terminal.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+
+#include "platform/keys.h"
+
+namespace velmarik {
+
+namespace {
+
+constexpr int kPaintIntervalMs = 16;  // about 60 repaints a second at most
+constexpr int kReadIntervalMs = 1;
+constexpr int kEscapeDelayMs = 25;  // an Esc with nothing after it for this long is the Escape key
+constexpr std::size_t kMaxPending = 4096;
+
+// Mouse reports: button presses and releases (1000), motion while a button is down (1002), in the SGR
+// encoding (1006) that has no limit on the column.
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+// What a signal handler needs to give the terminal back: it may call only async-signal-safe functions,
+// so the terminal modes and the reset sequence are prepared here while the host runs. A signal handler
+// can reach nothing but static storage, which is why this one record is not in the host.
+struct TerminalRestore {
+    volatile std::sig_atomic_t Armed = 0;
+    volatile std::sig_atomic_t Resized = 0;
+    termios Saved{};
+    char Reset[256] = {};
+    std::size_t ResetLength = 0;
+    TerminalHost* Active = nullptr;
+    bool ExitHookInstalled = false;
+};
+TerminalRestore g_restore;
+
+constexpr std::array<int, 9> kEndingSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
+                                            SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+std::array<struct sigaction, kEndingSignals.size()> g_previousActions{};
+struct sigaction g_previousWinch {};
+
+void RestoreNow() {
+    if (!g_restore.Armed) return;
+    g_restore.Armed = 0;
+    ssize_t ignored = write(STDOUT_FILENO, g_restore.Reset, g_restore.ResetLength);
+    (void)ignored;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.Saved);
+}
+
+void OnEndingSignal(int sig) {
+    int saved = errno;
+    RestoreNow();
+    errno = saved;
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void OnResize(int) {
+    g_restore.Resized = 1;
+}
+
+void AtExit() {
+    if (g_restore.Active != nullptr) g_restore.Active->Stop();
+    RestoreNow();
+}
+
+void AppendReset(const char* text) {
+    if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+    std::size_t n = std::strlen(text);
+    if (g_restore.ResetLength + n >= sizeof g_restore.Reset) return;
+    std::memcpy(g_restore.Reset + g_restore.ResetLength, text, n);
+    g_restore.ResetLength += n;
+}
+
+const char* Capability(const char* name) {
+    return tigetstr(const_cast<char*>(name));
+}
+
+std::int64_t Now() {
+    return MonotonicMs();
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(PieceStyle style) : Style(style) {
+    for (auto& row : Pairs) row.fill(-1);
+}
+
+TerminalHost::~TerminalHost() {
+    Stop();
+}
+
+bool TerminalHost::Start(std::string& error) {
+    if (Started) return true;
+    if (g_restore.Active != nullptr) {
+        error = "another terminal host is running";
+        return false;
+    }
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+        error = "standard input and output must be a terminal";
+        return false;
+    }
+    std::setlocale(LC_ALL, "");
+    Unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (tcgetattr(STDIN_FILENO, &g_restore.Saved) != 0) {
+        error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
+        return false;
+    }
+    // Our own resize handler before ncurses starts, so that ncurses leaves SIGWINCH to us.
+    struct sigaction winch {};
+    winch.sa_handler = OnResize;
+    sigemptyset(&winch.sa_mask);
+    sigaction(SIGWINCH, &winch, &g_previousWinch);
+
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (screen == nullptr) {
+        sigaction(SIGWINCH, &g_previousWinch, nullptr);
+        const char* term = std::getenv("TERM");
+        error = std::string("unknown terminal type '") + (term != nullptr ? term : "") + "'";
+        return false;
+    }
+    set_term(screen);
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    if (has_colors()) {
+        start_color();
+        Colours = COLORS;
+    } else {
+        Colours = 0;
+    }
+
+    g_restore.ResetLength = 0;
+    AppendReset(kMouseOff);
+    AppendReset(Capability("sgr0"));
+    AppendReset(Capability("cnorm"));
+    AppendReset(Capability("rmcup"));
+    g_restore.Active = this;
+    g_restore.Armed = 1;
+    struct sigaction ending {};
+    ending.sa_handler = OnEndingSignal;
+    sigemptyset(&ending.sa_mask);
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+        sigaction(kEndingSignals[i], &ending, &g_previousActions[i]);
+    if (!g_restore.ExitHookInstalled) {
+        std::atexit(AtExit);
+        g_restore.ExitHookInstalled = true;
+    }
+
+    putp(kMouseOn);
+    Started = true;
+    FullRedraw = true;
+    TakeResize();
+    return true;
+}
+
+void TerminalHost::Stop() {
+    if (!Started) return;
+    Started = false;
+    putp(kMouseOff);
+    curs_set(1);
+    endwin();
+    delscreen(set_term(nullptr));
+    RestoreNow();
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+        sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
+    sigaction(SIGWINCH, &g_previousWinch, nullptr);
+    g_restore.Active = nullptr;
+}
+
+// --- Input ----------------------------------------------------------------------------------------
+
+void TerminalHost::ReadInput(Platform& p, int timeoutMs) {
+    const std::int64_t now = Now();
+    LastReadMs = now;
+    if (!HungUp) {
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        if (poll(&fd, 1, std::max(0, timeoutMs)) > 0) {
+            std::uint8_t buffer[512];
+            ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n > 0) {
+                std::size_t room = kMaxPending - std::min(kMaxPending, Pending.size());
+                Pending.insert(Pending.end(), buffer,
+                               buffer + std::min<std::size_t>(room, static_cast<std::size_t>(n)));
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                HungUp = true;  // the terminal is gone
+            }
+        }
+    }
+    std::size_t at = 0;
+    while (at < Pending.size()) {
+        // An unfinished sequence is completed by what arrives within the escape delay, or taken as it
+        // stands after it.
+        const bool more = IncompleteSinceMs < 0 || Now() - IncompleteSinceMs < kEscapeDelayMs;
+        TerminalEvent e;
+        std::size_t taken = DecodeTerminalInput(std::span(Pending).subspan(at), more, e);
+        if (taken == 0) {
+            if (IncompleteSinceMs < 0) IncompleteSinceMs = Now();
+            break;
+        }
+        IncompleteSinceMs = -1;
+        at += taken;
+        Deliver(p, e);
+    }
+    Pending.erase(Pending.begin(), Pending.begin() + static_cast<std::ptrdiff_t>(at));
+    if (HungUp && p.Keys.Count == 0) {
+        // Nobody can answer any more: Ctrl+C ends whatever the program waits for.
+        PushKey(p, keys::ScanCodeOf('C'), keys::kCtrlC);
+        QuitQueued = true;
+    }
+}
+
+void TerminalHost::Deliver(Platform& p, const TerminalEvent& e) {
+    if (e.Kind == TerminalEvent::Type::kKey) {
+        PushKey(p, e.ScanCode, e.CharCode);
+        if ((e.ScanCode == 0 && e.CharCode == 0) || e.CharCode == keys::kCtrlC) QuitQueued = true;
+    } else if (e.Kind == TerminalEvent::Type::kMouse) {
+        DeliverMouse(p, e);
+    }
+}
+
+void TerminalHost::DeliverMouse(Platform& p, const TerminalEvent& e) {
+    const int column = e.Column - OriginColumn, row = e.Row - OriginRow;
+    const bool inside = column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows;
+    const int x = (std::clamp(column, 1, kScreenColumns) - 1) * 8;
+    const int y = (std::clamp(row, 1, kScreenRows) - 1) * 8;
+    int buttons = MouseButtons;
+    if (e.Pressed) {
+        const int bit = 1 << e.Button;
+        if (!inside && (MouseButtons & bit) == 0) return;  // a press beside the screen
+        buttons |= bit;
+    } else {
+        buttons = e.Button < 0 ? 0 : buttons & ~(1 << e.Button);
+        // A release elsewhere than the last report moved the pointer there with the button still down.
+        if ((MouseButtons & 1) != 0 && (x != MouseX || y != MouseY)) PushMouseState(p, x, y, MouseButtons);
+    }
+    if (buttons == MouseButtons && x == MouseX && y == MouseY) return;
+    // Leave room in the driver's queue for the release that ends a long drag.
+    if (e.Pressed && buttons == MouseButtons && p.Mouse.PendingCount > kMouseQueueSize - 4) return;
+    if (PushMouseState(p, x, y, buttons)) {
+        MouseX = x;
+        MouseY = y;
+        MouseButtons = buttons;
+    }
+}
+
+void TerminalHost::TakeResize() {
+    g_restore.Resized = 0;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
+    OriginColumn = std::max(0, (COLS - kScreenColumns) / 2);
+    OriginRow = std::max(0, (LINES - kScreenRows) / 2);
+    FullRedraw = true;
+    TooSmallShown = false;
+}
+
+bool TerminalHost::TooSmall() const {
+    return COLS < kScreenColumns || LINES < kScreenRows;
+}
+
+void TerminalHost::ShowTooSmall() {
+    if (TooSmallShown) return;
+    TooSmallShown = true;
+    attrset(A_NORMAL);
+    erase();
+    char line[160];
+    std::snprintf(
+        line, sizeof line,
+        Unicode ? "Das Terminal ist zu klein: %d \u00D7 %d." : "Das Terminal ist zu klein: %d x %d.", COLS,
+        LINES);
+    const char* lines[] = {line,
+                           Unicode ? "Bitte auf mindestens 80 \u00D7 25 Zeichen vergr\u00F6\u00DFern."
+                                   : "Bitte auf mindestens 80 x 25 Zeichen vergroessern.",
+                           "(Please enlarge the terminal to 80 x 25 or more.)"};
+    const int top = std::max(0, LINES / 2 - 1);
+    for (int i = 0; i < 3; ++i) mvaddnstr(top + i, 0, lines[i], COLS);
+    move(0, 0);
+    refresh();
+}
+
+void TerminalHost::WaitWhileTooSmall(Platform& p) {
+    while (Started && TooSmall() && !QuitQueued && !HungUp) {
+        ShowTooSmall();
+        ReadInput(p, 200);
+        if (g_restore.Resized) TakeResize();
+    }
+}
+
+void TerminalHost::Pump(Platform& p) {
+    if (!Started) return;
+    if (g_restore.Resized) TakeResize();
+    if (TooSmall()) {
+        WaitWhileTooSmall(p);
+        return;
+    }
+    // A busy program polls far more often than a terminal can type.
+    if (Now() - LastReadMs < kReadIntervalMs && IncompleteSinceMs < 0) return;
+    ReadInput(p, 0);
+}
+
+void TerminalHost::Idle(Platform& p, int maxMs) {
+    if (!Started) return;
+    if (g_restore.Resized) TakeResize();
+    if (TooSmall()) {
+        WaitWhileTooSmall(p);
+        return;
+    }
+    Present(p);
+    int timeout = maxMs;
+    const std::int64_t now = Now();
+    if (PaintPending)
+        timeout = std::min<int>(
+            timeout, static_cast<int>(std::max<std::int64_t>(0, LastPaintMs + kPaintIntervalMs - now)));
+    if (IncompleteSinceMs >= 0)
+        timeout = std::min<int>(
+            timeout, static_cast<int>(std::max<std::int64_t>(0, IncompleteSinceMs + kEscapeDelayMs - now)));
+    ReadInput(p, timeout);
+}
+
+// --- Output ---------------------------------------------------------------------------------------
+
+int TerminalHost::PairOf(int foreground, int background) {
+    int& pair = Pairs[static_cast<std::size_t>(foreground)][static_cast<std::size_t>(background)];
+    if (pair < 0) {
+        if (Colours < 8) {
+            pair = 0;
+        } else {
+            pair = alloc_pair(TerminalColour(foreground, Colours), TerminalColour(background, Colours));
+            if (pair < 0) pair = 0;
+        }
+    }
+    return pair;
+}
+
+void TerminalHost::Paint(const Platform& p) {
+    const Font& font = p.Video.Loaded;
+    if (font.Glyphs != ShownFont) {
+        // New glyphs (loaded, or the built-in font back): the cells that show them change.
+        ShownFont = font.Glyphs;
+        GlyphsLoaded = false;
+        for (int code = 128; code < 246; ++code)
+            if (font.Glyphs[static_cast<std::size_t>(code)] !=
+                p.Video.Base.Glyphs[static_cast<std::size_t>(code)])
+                GlyphsLoaded = true;
+        FullRedraw = true;
+    }
+    if (FullRedraw) {
+        attrset(A_NORMAL);
+        erase();
+        for (Shown& s : Screen) s.Valid = false;
+    }
+    bool drew = FullRedraw;
+    FullRedraw = false;
+    for (int row = 1; row <= kScreenRows; ++row) {
+        for (int column = 1; column <= kScreenColumns; ++column) {
+            const Cell cell = p.Screen.At(column, row);
+            Shown& shown = Screen[static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1)];
+            if (shown.Valid && shown.Value == cell) continue;
+            shown.Value = cell;
+            shown.Valid = true;
+            drew = true;
+            const TerminalCell t = TerminalCellOf(cell, font, Style, GlyphsLoaded, !Unicode);
+            attr_t attrs = t.Blink ? A_BLINK : A_NORMAL;
+            int fg = t.Foreground, bg = t.Background;
+            if (Colours > 0 && Colours < 16) {
+                if (fg >= 8) attrs |= A_BOLD;
+                bg &= 7;
+            }
+            int pair = PairOf(fg, bg);
+            if (Colours == 0 && (bg & 7) != 0 && bg != fg) attrs |= A_REVERSE;
+            wchar_t text[2] = {static_cast<wchar_t>(t.Char), 0};
+            cchar_t cc;
+            setcchar(&cc, text, attrs, 0, &pair);
+            mvadd_wch(OriginRow + row - 1, OriginColumn + column - 1, &cc);
+        }
+    }
+    const TextScreen& s = p.Screen;
+    const int cursorColumn = std::clamp(s.CursorColumn, 1, kScreenColumns);
+    const int cursorRow = std::clamp(s.CursorRow, 1, kScreenRows);
+    move(OriginRow + cursorRow - 1, OriginColumn + cursorColumn - 1);
+    if (drew || cursorColumn != ShownCursorColumn || cursorRow != ShownCursorRow) refresh();
+    ShownCursorColumn = cursorColumn;
+    ShownCursorRow = cursorRow;
+}
+
+void TerminalHost::Present(const Platform& p) {
+    if (!Started) return;
+    if (g_restore.Resized) TakeResize();
+    if (TooSmall()) {
+        ShowTooSmall();
+        return;
+    }
+    const std::int64_t now = Now();
+    if (!FullRedraw && now - LastPaintMs < kPaintIntervalMs) {
+        PaintPending = true;
+        return;
+    }
+    PaintPending = false;
+    LastPaintMs = now;
+    Paint(p);
+}
+
+void TerminalHost::Tone(Platform& p, int hertz) {
+    (void)p, (void)hertz;
+    if (!Started) return;
+    ssize_t ignored = write(STDOUT_FILENO, "\a", 1);
+    (void)ignored;
+}
+
+}  // namespace velmarik

@@ -1,0 +1,73 @@
+// The terminal host: the program in the terminal it was started in, through ncurses. The 80 x 25 cells
+// are drawn at the top left of a terminal at least that large (centred in a larger one), repainted only
+// where they changed and at most about 60 times a second; keys and xterm mouse reports are read from the
+// terminal directly and decoded (hosts/terminal_input.h). A terminal that is too small gets a request to
+// enlarge it, and the host waits there until it is large enough. Every way out (Stop, exit, the signals
+// that end a program) gives the terminal back as it was.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/terminal_cells.h"
+#include "hosts/terminal_input.h"
+#include "platform/host.h"
+
+namespace velmarik {
+
+class TerminalHost : public Host {
+  public:
+    explicit TerminalHost(PieceStyle style = PieceStyle::kFigures);
+    ~TerminalHost() override;
+    TerminalHost(const TerminalHost&) = delete;
+    TerminalHost& operator=(const TerminalHost&) = delete;
+
+    // Takes over the terminal on standard input and output; false, with the reason, when they are not a
+    // terminal or its type is unknown. One host at a time.
+    bool Start(std::string& error);
+    // Gives the terminal back; safe to call more than once.
+    void Stop();
+
+    void Pump(Platform& p) override;
+    void Idle(Platform& p, int maxMs) override;
+    void Present(const Platform& p) override;
+    void Tone(Platform& p, int hertz) override;
+
+  private:
+    struct Shown {
+        Cell Value;
+        bool Valid = false;
+    };
+    void ReadInput(Platform& p, int timeoutMs);
+    void Deliver(Platform& p, const TerminalEvent& e);
+    void DeliverMouse(Platform& p, const TerminalEvent& e);
+    void TakeResize();
+    bool TooSmall() const;
+    void ShowTooSmall();
+    void WaitWhileTooSmall(Platform& p);
+    void Paint(const Platform& p);
+    int PairOf(int foreground, int background);
+
+    PieceStyle Style;
+    bool Started = false;
+    bool Unicode = true;
+    int Colours = 8;
+    int OriginColumn = 0, OriginRow = 0;  // where screen column 1, row 1 stands (from 0)
+    bool FullRedraw = true;
+    bool TooSmallShown = false;
+    bool PaintPending = false;
+    bool QuitQueued = false;  // Ctrl+C or Ctrl+Break is on its way to the program
+    bool HungUp = false;
+    std::int64_t LastPaintMs = -1000, LastReadMs = -1000, IncompleteSinceMs = -1;
+    std::vector<std::uint8_t> Pending;  // bytes read but not decoded yet
+    std::array<Shown, kScreenColumns * kScreenRows> Screen{};
+    std::array<std::array<std::uint8_t, kMaxCellHeight>, 256> ShownFont{};
+    bool GlyphsLoaded = false;
+    std::array<std::array<int, 16>, 16> Pairs{};
+    int ShownCursorColumn = 0, ShownCursorRow = 0;
+    int MouseX = -1, MouseY = -1, MouseButtons = 0;
+};
+
+}  // namespace velmarik

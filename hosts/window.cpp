@@ -1,0 +1,367 @@
+#include "hosts/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+#include "hosts/terminal_input.h"
+#include "platform/keys.h"
+
+namespace velmarik {
+
+namespace {
+
+constexpr int kPaintIntervalMs = 16;
+// A VGA runs its text mode at 70 frames a second: the cursor blinks every 8 frames, blinking
+// characters every 16.
+constexpr int kCursorHalfPeriodMs = 8 * 1000 / 70;
+constexpr int kBlinkHalfPeriodMs = 16 * 1000 / 70;
+// The cursor of the colour text mode: pixel rows 13 and 14 of a 16-row cell (11 and 12 of 14).
+constexpr int kCursorRowsFromBottom = 3;
+constexpr int kToneAmplitude = 4000;
+
+struct SpecialKey {
+    SDL_Keycode Sym;
+    std::uint8_t ScanCode, CharCode;
+};
+
+constexpr SpecialKey kSpecialKeys[] = {
+    {SDLK_RETURN, keys::kEnter, 13},
+    {SDLK_KP_ENTER, keys::kEnter, 13},
+    {SDLK_RETURN2, keys::kEnter, 13},
+    {SDLK_BACKSPACE, keys::kBackspace, 8},
+    {SDLK_TAB, keys::kTab, 9},
+    {SDLK_ESCAPE, keys::kEscape, 27},
+    {SDLK_UP, keys::kUp, 0},
+    {SDLK_DOWN, keys::kDown, 0},
+    {SDLK_LEFT, keys::kLeft, 0},
+    {SDLK_RIGHT, keys::kRight, 0},
+    {SDLK_HOME, keys::kHome, 0},
+    {SDLK_END, keys::kEnd, 0},
+    {SDLK_PAGEUP, keys::kPageUp, 0},
+    {SDLK_PAGEDOWN, keys::kPageDown, 0},
+    {SDLK_INSERT, keys::kInsert, 0},
+    {SDLK_DELETE, keys::kDelete, 0},
+    {SDLK_F1, 59, 0},
+    {SDLK_F2, 60, 0},
+    {SDLK_F3, 61, 0},
+    {SDLK_F4, 62, 0},
+    {SDLK_F5, 63, 0},
+    {SDLK_F6, 64, 0},
+    {SDLK_F7, 65, 0},
+    {SDLK_F8, 66, 0},
+    {SDLK_F9, 67, 0},
+    {SDLK_F10, 68, 0},
+    {SDLK_F11, 133, 0},
+    {SDLK_F12, 134, 0},
+};
+
+}  // namespace
+
+WindowHost::~WindowHost() {
+    Stop();
+}
+
+bool WindowHost::Start(std::string& error) {
+    if (Window != nullptr) return true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError() + " (no display?)";
+        SDL_Quit();
+        return false;
+    }
+    // Without a display SDL falls back to drivers that draw nowhere; those only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool nowhere =
+        driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                              std::strcmp(driver, "evdev") == 0);
+    if (nowhere && (asked == nullptr || std::strcmp(asked, driver) != 0)) {
+        error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        SDL_Quit();
+        return false;
+    }
+    SDL_Rect usable{0, 0, 0, 0};
+    ScaleFactor = 1;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        ScaleFactor = std::max(1, std::min(usable.w * 9 / 10 / 640, usable.h * 9 / 10 / 400));
+    Window = SDL_CreateWindow("Velmarik 5.01", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              640 * ScaleFactor, 400 * ScaleFactor, SDL_WINDOW_RESIZABLE);
+    if (Window != nullptr) Renderer = SDL_CreateRenderer(Window, -1, 0);
+    if (Renderer == nullptr && Window != nullptr)
+        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+    if (Window == nullptr || Renderer == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        Stop();
+        return false;
+    }
+    SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
+    SDL_StartTextInput();
+
+    Painted = false;
+    return true;
+}
+
+void WindowHost::Stop() {
+    if (AudioDevice != 0) SDL_CloseAudioDevice(AudioDevice);
+    AudioDevice = 0;
+    AudioTried = false;
+    if (Texture != nullptr) SDL_DestroyTexture(Texture);
+    if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
+    if (Window != nullptr) {
+        SDL_DestroyWindow(Window);
+        SDL_Quit();
+    }
+    Texture = nullptr;
+    Renderer = nullptr;
+    Window = nullptr;
+}
+
+// --- Input ----------------------------------------------------------------------------------------
+
+void WindowHost::PushKeyEvent(Platform& p, std::uint8_t scanCode, std::uint8_t charCode) {
+    PushKey(p, scanCode, charCode);
+}
+
+void WindowHost::PushMouse(Platform& p, int x, int y, int buttons, bool motionOnly) {
+    // Driver units are 8 per cell: one per pixel across, one per two pixel rows down.
+    const int unitX = std::clamp(x, 0, kScreenColumns * 8 - 1);
+    const int unitY = std::clamp(y / 2, 0, kScreenRows * 8 - 1);
+    // Plain motion only moves the pointer; it must not crowd out a press or release.
+    if (motionOnly && p.Mouse.PendingCount > kMouseQueueSize / 2) return;
+    PushMouseState(p, unitX, unitY, buttons);
+}
+
+void WindowHost::Pump(Platform& p) {
+    if (Window == nullptr) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        switch (e.type) {
+            case SDL_QUIT:
+                // Closing the window ends the program as Ctrl+C in an entry does.
+                PushKeyEvent(p, keys::ScanCodeOf('C'), keys::kCtrlC);
+                QuitQueued = true;
+                break;
+            case SDL_KEYDOWN: {
+                const SDL_Keycode sym = e.key.keysym.sym;
+                const Uint16 mod = e.key.keysym.mod;
+                const bool ctrl = (mod & KMOD_CTRL) != 0;
+                const bool alt = (mod & KMOD_LALT) != 0 || ((mod & KMOD_RALT) != 0 && (mod & KMOD_MODE) == 0);
+                SkipText = false;
+                bool handled = false;
+                for (const SpecialKey& k : kSpecialKeys) {
+                    if (k.Sym != sym) continue;
+                    const bool shiftTab = sym == SDLK_TAB && (mod & KMOD_SHIFT) != 0;
+                    PushKeyEvent(p, k.ScanCode, shiftTab ? 0 : k.CharCode);
+                    handled = true;
+                }
+                if (handled) break;
+                if (sym == SDLK_PAUSE && ctrl) {
+                    PushKeyEvent(p, 0, 0);  // Ctrl+Break
+                    break;
+                }
+                if (alt && !ctrl && sym > 0 && sym < 128) {
+                    const std::uint8_t scan = AltScanCode(static_cast<int>(sym));
+                    if (scan != 0) PushKeyEvent(p, scan, 0);
+                    SkipText = true;
+                    break;
+                }
+                if (ctrl && !alt && sym >= 'a' && sym <= 'z') {
+                    PushKeyEvent(p, keys::ScanCodeOf(static_cast<int>(sym)),
+                                 static_cast<std::uint8_t>(sym - 'a' + 1));
+                    SkipText = true;
+                    break;
+                }
+                if (ctrl && sym == SDLK_BACKSLASH) {
+                    PushKeyEvent(p, 0, 0);
+                    SkipText = true;
+                }
+                break;
+            }
+            case SDL_TEXTINPUT: {
+                if (SkipText) {
+                    SkipText = false;
+                    break;
+                }
+                const auto* text = reinterpret_cast<const std::uint8_t*>(e.text.text);
+                std::span<const std::uint8_t> bytes(text, std::strlen(e.text.text));
+                while (!bytes.empty()) {
+                    TerminalEvent key;
+                    std::size_t taken = DecodeTerminalInput(bytes, false, key);
+                    if (taken == 0) break;
+                    if (key.Kind == TerminalEvent::Type::kKey) PushKeyEvent(p, key.ScanCode, key.CharCode);
+                    bytes = bytes.subspan(taken);
+                }
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                PushMouse(p, e.motion.x, e.motion.y, MouseButtons, true);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                int bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                          : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                          : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                                 : 0;
+                if (bit == 0) break;
+                MouseButtons = e.type == SDL_MOUSEBUTTONDOWN ? MouseButtons | bit : MouseButtons & ~bit;
+                PushMouse(p, e.button.x, e.button.y, MouseButtons, false);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    Painted = false;
+                break;
+            default:
+                break;
+        }
+    }
+    if (QuitQueued && p.Keys.Count == 0) PushKeyEvent(p, keys::ScanCodeOf('C'), keys::kCtrlC);
+}
+
+void WindowHost::Idle(Platform& p, int maxMs) {
+    if (Window == nullptr) return;
+    Present(p);
+    SDL_WaitEventTimeout(nullptr, std::max(1, maxMs));
+    Pump(p);
+}
+
+// --- Output ---------------------------------------------------------------------------------------
+
+void WindowHost::Paint(const Platform& p, int phase) {
+    RenderScreen(p, Image);
+    const int cellWidth = p.Video.CellWidth, cellHeight = p.Video.Loaded.Height;
+    // Blinking characters show only their background in the off half of the blink.
+    if ((phase & 2) == 0) {
+        for (int row = 1; row <= kScreenRows; ++row) {
+            for (int column = 1; column <= kScreenColumns; ++column) {
+                const Cell cell = p.Screen.At(column, row);
+                if ((cell.Attr & 0x80) == 0) continue;
+                const Rgb bg = TextPalette[Background(cell.Attr)];
+                for (int k = 0; k < cellHeight; ++k)
+                    for (int l = 0; l < cellWidth; ++l)
+                        Image.Pixels[static_cast<std::size_t>(((row - 1) * cellHeight + k) * Image.Width +
+                                                              (column - 1) * cellWidth + l)] = bg;
+            }
+        }
+    }
+    // The text cursor, an underline in the colour of its cell.
+    if ((phase & 1) != 0) {
+        const int column = std::clamp(p.Screen.CursorColumn, 1, kScreenColumns);
+        const int row = std::clamp(p.Screen.CursorRow, 1, kScreenRows);
+        const Rgb fg = TextPalette[Foreground(p.Screen.At(column, row).Attr)];
+        for (int k = cellHeight - kCursorRowsFromBottom; k < cellHeight - 1; ++k)
+            for (int l = 0; l < cellWidth; ++l)
+                Image.Pixels[static_cast<std::size_t>(((row - 1) * cellHeight + k) * Image.Width +
+                                                      (column - 1) * cellWidth + l)] = fg;
+    }
+    if (Texture == nullptr || TextureWidth != Image.Width || TextureHeight != Image.Height) {
+        if (Texture != nullptr) SDL_DestroyTexture(Texture);
+        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, Image.Width,
+                                    Image.Height);
+        TextureWidth = Image.Width;
+        TextureHeight = Image.Height;
+        SDL_RenderSetLogicalSize(Renderer, Image.Width, Image.Height);
+    }
+    if (Texture == nullptr) return;
+    SDL_UpdateTexture(Texture, nullptr, Image.Pixels.data(), Image.Width * 3);
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+    SDL_RenderPresent(Renderer);
+}
+
+void WindowHost::Present(const Platform& p) {
+    if (Window == nullptr) return;
+    const std::int64_t now = MonotonicMs();
+    if (Painted && now - LastPaintMs < kPaintIntervalMs) return;
+    const int phase = static_cast<int>((now / kCursorHalfPeriodMs) % 2 == 0) |
+                      static_cast<int>((now / kBlinkHalfPeriodMs) % 2 == 0) << 1;
+    const bool pointer = PointerVisible(p);
+    const int cursor = p.Screen.CursorRow * 256 + p.Screen.CursorColumn;
+    bool blinking = false;
+    for (const Cell& c : p.Screen.Cells) blinking |= (c.Attr & 0x80) != 0;
+    // The cursor blinks always; the character blink matters only when a cell blinks.
+    const int shownPhase = phase & (blinking ? 3 : 1);
+    const bool changed =
+        !Painted || p.Screen.Cells != ShownCells || p.Video.Loaded.Glyphs != ShownGlyphs ||
+        p.Video.CellWidth != ShownCellWidth || shownPhase != ShownPhase || cursor != ShownCursor ||
+        pointer != ShownPointer ||
+        (pointer && (p.Mouse.State.X / 8 != ShownMouse.X / 8 || p.Mouse.State.Y / 8 != ShownMouse.Y / 8));
+    if (!changed) return;
+    if (pointer != ShownPointer || !Painted) SDL_ShowCursor(pointer ? SDL_DISABLE : SDL_ENABLE);
+    ShownCells = p.Screen.Cells;
+    ShownGlyphs = p.Video.Loaded.Glyphs;
+    ShownCellWidth = p.Video.CellWidth;
+    ShownPhase = shownPhase;
+    ShownCursor = cursor;
+    ShownPointer = pointer;
+    ShownMouse = p.Mouse.State;
+    Painted = true;
+    LastPaintMs = now;
+    Paint(p, phase | (blinking ? 0 : 2));
+}
+
+bool WindowHost::ReadWindowPixels(PixelImage& image) const {
+    if (Renderer == nullptr) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(Renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    image.Width = w;
+    image.Height = h;
+    image.Pixels.assign(static_cast<std::size_t>(w * h), Rgb{});
+    return SDL_RenderReadPixels(Renderer, nullptr, SDL_PIXELFORMAT_RGB24, image.Pixels.data(), w * 3) == 0;
+}
+
+// --- The speaker ----------------------------------------------------------------------------------
+
+void WindowHost::AudioCallback(void* self, std::uint8_t* stream, int length) {
+    auto* host = static_cast<WindowHost*>(self);
+    auto* samples = reinterpret_cast<std::int16_t*>(stream);
+    const int count = length / 2;
+    const int hertz = host->Hertz.load(std::memory_order_relaxed);
+    if (hertz <= 0) {
+        std::fill(samples, samples + count, std::int16_t{0});
+        host->Phase = 0;
+        return;
+    }
+    const double step = static_cast<double>(hertz) / host->AudioRate;
+    for (int i = 0; i < count; ++i) {
+        samples[i] = static_cast<std::int16_t>(host->Phase < 0.5 ? kToneAmplitude : -kToneAmplitude);
+        host->Phase += step;
+        if (host->Phase >= 1) host->Phase -= 1;
+    }
+}
+
+void WindowHost::OpenAudio() {
+    AudioTried = true;
+    // The speaker; a machine without sound plays without it.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = AudioCallback;
+    want.userdata = this;
+    AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (AudioDevice == 0) return;
+    AudioRate = have.freq;
+    SDL_PauseAudioDevice(AudioDevice, 0);
+}
+
+void WindowHost::Tone(Platform& p, int hertz) {
+    (void)p;
+    if (!AudioTried && Window != nullptr) OpenAudio();
+    Hertz.store(std::clamp(hertz, 0, 20000), std::memory_order_relaxed);
+}
+
+void WindowHost::Silence(Platform& p) {
+    (void)p;
+    Hertz.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace velmarik

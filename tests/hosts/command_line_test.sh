@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The command line as Debian programs have it: --help and --version on standard output with exit code 0,
+# an unknown option named with the usage on standard error and exit code 2, and a window without a
+# display refused with a message and a non-zero exit code.
+#   command_line_test.sh VELMARIK
+set -uo pipefail
+program="$1"
+passed=0
+failed=0
+
+# check NAME EXPECTED_CODE STREAM PATTERN -- ARGS...
+check() {
+  local name="$1" want="$2" stream="$3" pattern="$4"
+  shift 5
+  local out err code
+  out="$(mktemp)"
+  err="$(mktemp)"
+  "$program" "$@" >"$out" 2>"$err" </dev/null
+  code=$?
+  local text
+  if [ "$stream" = out ]; then text="$(cat "$out")"; else text="$(cat "$err")"; fi
+  if [ "$code" -eq "$want" ] && grep -q -- "$pattern" <<<"$text"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $name: exit $code (wanted $want); stdout: $(cat "$out"); stderr: $(cat "$err")"
+  fi
+  rm -f "$out" "$err"
+}
+
+check help 0 out "Usage: velmarik" -- --help
+check help_options 0 out "--window" -- --help
+check help_manual 0 out "velmarik(6)" -- --help
+check version 0 out "^velmarik 5.01$" -- --version
+check unknown_named 2 err "unrecognized option '--bogus'" -- --bogus
+check unknown_usage 2 err "Usage: velmarik" -- --bogus
+check unknown_after_good 2 err "unrecognized option '-x'" -- --blocks -x
+check uci_and_window 2 err "cannot be combined" -- --uci --window
+check terminal_needs_a_terminal 1 err "must be a terminal" -- --blocks
+if "$program" --help | grep -q -- "--window"; then
+  DISPLAY=:97531 WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 check window_without_display 1 err "window" -- --window
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

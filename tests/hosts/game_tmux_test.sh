@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The game in a real terminal: tmux runs velmarik at 80 x 25 in an empty working directory, a move goes
+# in by keys and one by mouse clicks as a terminal reports them, and capture-pane reads back the board,
+# the title, the clocks and the move list. A terminal made too small is asked to grow and the game comes
+# back when it has; Quit, and SIGTERM in another run, leave the terminal settings as they were.
+#   game_tmux_test.sh VELMARIK
+set -euo pipefail
+program="$(realpath "$1")"
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
+
+work="$(mktemp -d)"
+sock="$work/tmux.sock"
+tm() { tmux -S "$sock" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  tm capture-pane -p -t run 2>/dev/null || true
+  exit 1
+}
+
+screen() { tm capture-pane -p -t run; }
+row() { screen | sed -n "${1}p"; }
+
+# Polls the screen until a line matches (grep -E), for at most 20 seconds.
+wait_for() {
+  local pattern="$1" i
+  for i in $(seq 1 400); do
+    if screen | grep -Eq -- "$pattern"; then return 0; fi
+    sleep 0.05
+  done
+  fail "no line matched '$pattern'"
+}
+
+wait_for_file() {
+  local i
+  for i in $(seq 1 400); do
+    [ -s "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "$1 was not written"
+}
+
+# A click as xterm's SGR mouse reports give it: press and release in one cell.
+click() { tm send-keys -t run -l $'\e[<0;'"$1;$2"$'M\e[<0;'"$1;$2"'m'; }
+
+# Starts velmarik in a fresh pane that records the terminal settings before and after it.
+start() {
+  local name="$1"
+  mkdir -p "$work/$name"
+  tm kill-session -t run 2>/dev/null || true
+  tm new-session -d -s run -x 80 -y 25 -c "$work/$name" \
+    "stty -g > ../$name.before; env LANG=C.UTF-8 TERM=tmux-256color '$program'; echo \$? > ../$name.rc; stty -g > ../$name.after; sleep 600"
+  wait_for "Velmarik 5\.01/Sel\. "
+}
+
+same_settings() {
+  local name="$1"
+  wait_for_file "$work/$name.after"
+  cmp -s "$work/$name.before" "$work/$name.after" ||
+    fail "$name: terminal settings changed: $(cat "$work/$name.before") -> $(cat "$work/$name.after")"
+}
+
+tm new-session -d -s keep -x 80 -y 25 "sleep 600"
+checks=0
+pass() { checks=$((checks + 1)); }
+
+start game
+row 3 | grep -q " Velmarik 5.01/Sel. 0" || fail "title on row 3"
+row 4 | grep -q "♜    ♞    ♝    ♛    ♚    ♝    ♞    ♜" || fail "black's pieces on row 4"
+row 16 | grep -q "♟    ♟    ♟    ♟    ♟    ♟    ♟    ♟" || fail "white's pawns on row 16"
+row 12 | grep -q "♟" && fail "a piece on the fourth rank at the start"
+row 5 | grep -Eq "Weiß   : +[0-9]+ : [0-9]{2}" || fail "White's clock on row 5"
+row 6 | grep -Eq "Schwarz: +[0-9]+ : [0-9]{2}" || fail "Black's clock on row 6"
+pass
+
+# A move by keys: no Enter after the fourth character. The program answers.
+tm send-keys -t run e 2 e 4
+wait_for "Be2-e4  001  [KDTLSB][a-h][1-8]"
+row 12 | grep -q "♟" || fail "the pawn on e4"
+pass
+
+# A move by mouse: g1, then f3.
+click 34 17
+click 29 13
+wait_for "Sg1-f3  002  [KDTLSB0][a-h1-8-]"
+row 14 | grep -q "♞" || fail "the knight on f3"
+pass
+
+# Too small, then large enough again: the request, then the game as it stood.
+tm resize-window -t run -x 70 -y 20
+wait_for "Das Terminal ist zu klein: 70 × 20"
+tm resize-window -t run -x 80 -y 25
+wait_for "Velmarik 5\.01/Sel\. "
+row 14 | grep -q "♞" || fail "the knight on f3 after the resize"
+screen | grep -q "Sg1-f3" || fail "the move list after the resize"
+pass
+
+tm send-keys -t run q Enter
+wait_for_file "$work/game.rc"
+[ "$(cat "$work/game.rc")" = 0 ] || fail "exit code after Quit: $(cat "$work/game.rc")"
+same_settings game
+[ -s "$work/game/partie.txt" ] || fail "no game log in the working directory"
+pass
+
+start term
+shell_pid="$(tm list-panes -t run -F '#{pane_pid}')"
+velmarik_pid="$(pgrep -P "$shell_pid" | head -n 1)"
+[ -n "$velmarik_pid" ] || fail "velmarik's process not found"
+kill -TERM "$velmarik_pid"
+wait_for_file "$work/term.rc"
+[ "$(cat "$work/term.rc")" = 143 ] || fail "exit code after SIGTERM: $(cat "$work/term.rc")"
+same_settings term
+pass
+
+echo "$checks passed, 0 failed"

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The terminal host in a real terminal: tmux runs the probe at 80 x 25, keys and mouse reports go in
+# as a terminal sends them, and capture-pane reads the screen back. Every run checks that the terminal
+# settings afterwards are those from before, after a normal end and after SIGTERM.
+#   terminal_tmux_test.sh PROBE
+set -euo pipefail
+probe="$(realpath "$1")"
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
+
+work="$(mktemp -d)"
+sock="$work/tmux.sock"
+tm() { tmux -S "$sock" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  tm capture-pane -p -t run 2>/dev/null || true
+  exit 1
+}
+
+screen() { tm capture-pane -p -t run; }
+row() { screen | sed -n "${1}p"; }
+
+# Polls the screen until a line matches, for at most 10 seconds.
+wait_for() {
+  local pattern="$1" i
+  for i in $(seq 1 200); do
+    if screen | grep -q -- "$pattern"; then return 0; fi
+    sleep 0.05
+  done
+  fail "no line matched '$pattern'"
+}
+
+wait_for_file() {
+  local i
+  for i in $(seq 1 200); do
+    [ -s "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "$1 was not written"
+}
+
+# Starts the probe in a fresh pane that records the terminal settings before and after it.
+start() {
+  local name="$1"
+  shift
+  rm -f "$work/$name".*
+  tm kill-session -t run 2>/dev/null || true
+  tm new-session -d -s run -x 80 -y 25 \
+    "stty -g > '$work/$name.before'; env LANG=C.UTF-8 TERM=tmux-256color '$probe' $*; echo \$? > '$work/$name.rc'; stty -g > '$work/$name.after'; sleep 600"
+  wait_for "Velmarik 5.01/Sel."
+}
+
+same_settings() {
+  local name="$1"
+  wait_for_file "$work/$name.after"
+  cmp -s "$work/$name.before" "$work/$name.after" ||
+    fail "$name: terminal settings changed: $(cat "$work/$name.before") -> $(cat "$work/$name.after")"
+}
+
+# A session that outlives the runs, so that ending one run's session never ends the server.
+tm new-session -d -s keep -x 80 -y 25 "sleep 600"
+
+checks=0
+pass() { checks=$((checks + 1)); }
+
+# --- keys, mouse, resize, quit ---
+start run1
+row 4 | grep -q "♜    ♞    ♝    ♛    ♚    ♝    ♞    ♜" || fail "black's pieces on row 4"
+row 16 | grep -q "♟    ♟    ♟    ♟    ♟    ♟    ♟    ♟" || fail "white's pawns on row 16"
+pass
+
+tm send-keys -t run e
+wait_for "Taste 18 101"
+tm send-keys -t run M-n
+wait_for "Taste 49 0"
+tm send-keys -t run M-z
+wait_for "Taste 21 0"
+tm send-keys -t run Enter
+wait_for "Taste 28 13"
+tm send-keys -t run BSpace
+wait_for "Taste 14 8"
+tm send-keys -t run Up
+wait_for "Taste 72 0"
+tm send-keys -t run F1
+wait_for "Taste 59 0"
+pass
+
+# Reports that are no key leave the event count as it is: focus, paste markers, the wheel.
+before="$(row 24 | tr -dc 0-9)"
+tm send-keys -t run -l $'\e[I\e[O\e[200~\e[201~\e[<64;10;10M'
+tm send-keys -t run x
+wait_for "Taste 45 120"
+[ "$(row 24 | tr -dc 0-9)" = "$((before + 1))" ] || fail "reports gave keys: $before events, then $(row 24)"
+pass
+
+# A click as the terminal reports it (SGR: press and release), then a drag that ends elsewhere.
+tm send-keys -t run -l $'\e[<0;23;15M\e[<0;23;15m'
+wait_for "Klick 23 15"
+tm send-keys -t run -l $'\e[<0;3;3M\e[<32;8;5M\e[<0;8;5m'
+wait_for "Klick 8 5"
+pass
+
+# Too small: the request to enlarge, then the board again at full size.
+tm resize-window -t run -x 60 -y 20
+wait_for "Das Terminal ist zu klein: 60 × 20"
+tm resize-window -t run -x 80 -y 25
+wait_for "Velmarik 5.01/Sel."
+row 4 | grep -q "♜    ♞    ♝    ♛    ♚" || fail "board redrawn after the resize"
+pass
+
+tm send-keys -t run q
+wait_for_file "$work/run1.rc"
+[ "$(cat "$work/run1.rc")" = 0 ] || fail "exit code after q: $(cat "$work/run1.rc")"
+same_settings run1
+pass
+
+# --- SIGTERM while it runs ---
+start run2
+shell_pid="$(tm list-panes -t run -F '#{pane_pid}')"
+probe_pid="$(pgrep -P "$shell_pid" | head -n 1)"
+[ -n "$probe_pid" ] || fail "probe process not found"
+kill -TERM "$probe_pid"
+wait_for_file "$work/run2.rc"
+[ "$(cat "$work/run2.rc")" = 143 ] || fail "exit code after SIGTERM: $(cat "$work/run2.rc")"
+same_settings run2
+pass
+
+# --- Ctrl+C, and the blocks style ---
+start run3 --blocks
+row 4 | grep -q "[▀▄▌▐▖▗▘▝▙▛▜▟▚▞]" || fail "block art on row 4"
+row 4 | grep -q "♜" && fail "figures in the blocks style"
+tm send-keys -t run C-c
+wait_for_file "$work/run3.rc"
+same_settings run3
+pass
+
+echo "$checks passed, 0 failed"
