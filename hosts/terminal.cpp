@@ -91,6 +91,21 @@ const char* Capability(const char* name) {
     return tigetstr(const_cast<char*>(name));
 }
 
+// A terminal that says it has true colour (COLORTERM) under a terminal type whose description does not
+// (xterm-256color, tmux-256color): the same type's direct-colour description, when the system has one,
+// gives exact colours.
+std::string DirectColourVariant() {
+    const char* term = std::getenv("TERM");
+    const char* colourTerm = std::getenv("COLORTERM");
+    if (term == nullptr || colourTerm == nullptr) return "";
+    if (std::strcmp(colourTerm, "truecolor") != 0 && std::strcmp(colourTerm, "24bit") != 0) return "";
+    const std::string type = term;
+    if (type.find("direct") != std::string::npos) return "";
+    const std::string base = type.substr(0, type.find('-'));
+    if (base != "xterm" && base != "tmux") return "";
+    return base + "-direct";
+}
+
 std::int64_t Now() {
     return MonotonicMs();
 }
@@ -127,7 +142,10 @@ bool TerminalHost::Start(std::string& error) {
     sigemptyset(&winch.sa_mask);
     sigaction(SIGWINCH, &winch, &g_previousWinch);
 
-    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    SCREEN* screen = nullptr;
+    const std::string direct = DirectColourVariant();
+    if (!direct.empty()) screen = newterm(direct.c_str(), stdout, stdin);
+    if (screen == nullptr) screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {
         sigaction(SIGWINCH, &g_previousWinch, nullptr);
         const char* term = std::getenv("TERM");

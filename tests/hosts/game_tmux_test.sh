@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game in a real terminal: tmux runs velmarik at 80 x 25 in an empty working directory, a move goes
 # in by keys and one by mouse clicks as a terminal reports them, and capture-pane reads back the board,
-# the title, the clocks and the move list. A terminal made too small is asked to grow and the game comes
+# the title, the clocks and the move list; the bell rings for the moves until the sound is switched off. A terminal made too small is asked to grow and the game comes
 # back when it has; Quit, and SIGTERM in another run, leave the terminal settings as they were.
 #   game_tmux_test.sh VELMARIK
 set -euo pipefail
@@ -67,6 +67,11 @@ same_settings() {
 }
 
 tm new-session -d -s keep -x 80 -y 25 "sleep 600"
+# Every bell the program rings is counted in a file.
+tm set-option -g monitor-bell on
+tm set-option -g bell-action any
+tm set-hook -g alert-bell "run-shell 'echo bell >> $work/bells'"
+bells() { if [ -f "$work/bells" ]; then wc -l <"$work/bells"; else echo 0; fi; }
 checks=0
 pass() { checks=$((checks + 1)); }
 
@@ -85,11 +90,21 @@ wait_for "Be2-e4  001  [KDTLSB][a-h][1-8]"
 row 12 | grep -q "♟" || fail "the pawn on e4"
 pass
 
-# A move by mouse: g1, then f3.
+# The moves rang the bell.
+for i in $(seq 1 100); do [ "$(bells)" -gt 0 ] && break; sleep 0.05; done
+[ "$(bells)" -gt 0 ] || fail "no bell for the moves"
+pass
+
+# Sound off ("Ton"), then a move by mouse: g1, then f3. No bell now.
+tm send-keys -t run t Enter
+sleep 0.2
+rung="$(bells)"
 click 34 17
 click 29 13
 wait_for "Sg1-f3  002  [KDTLSB0][a-h1-8-]"
 row 14 | grep -q "♞" || fail "the knight on f3"
+sleep 0.3
+[ "$(bells)" = "$rung" ] || fail "the bell rang with the sound off"
 pass
 
 # Too small, then large enough again: the request, then the game as it stood.

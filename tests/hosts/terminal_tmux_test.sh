@@ -52,7 +52,7 @@ start() {
   rm -f "$work/$name".*
   tm kill-session -t run 2>/dev/null || true
   tm new-session -d -s run -x 80 -y 25 \
-    "stty -g > '$work/$name.before'; env LANG=C.UTF-8 TERM=tmux-256color '$probe' $*; echo \$? > '$work/$name.rc'; stty -g > '$work/$name.after'; sleep 600"
+    "stty -g > '$work/$name.before'; env LANG=C.UTF-8 TERM=tmux-256color ${extra_env:-} '$probe' $*; echo \$? > '$work/$name.rc'; stty -g > '$work/$name.after'; sleep 600"
   wait_for "Velmarik 5.01/Sel."
 }
 
@@ -73,6 +73,9 @@ pass() { checks=$((checks + 1)); }
 start run1
 row 4 | grep -q "♜    ♞    ♝    ♛    ♚    ♝    ♞    ♜" || fail "black's pieces on row 4"
 row 16 | grep -q "♟    ♟    ♟    ♟    ♟    ♟    ♟    ♟" || fail "white's pawns on row 16"
+# 256 colours: brown squares in the cube's (175, 95, 0), light grey 248, the frames grey 240.
+tm capture-pane -p -e -t run | sed -n 5p | grep -q $'\e\[48;5;130m' || fail "brown in 256 colours"
+tm capture-pane -p -e -t run | sed -n 5p | grep -q $'\e\[48;5;248m' || fail "light grey in 256 colours"
 pass
 
 tm send-keys -t run e
@@ -130,6 +133,17 @@ wait_for_file "$work/run2.rc"
 [ "$(cat "$work/run2.rc")" = 143 ] || fail "exit code after SIGTERM: $(cat "$work/run2.rc")"
 same_settings run2
 pass
+
+# --- true colour where the terminal says it has it: the VGA's own brown ---
+if [ -e /usr/share/terminfo/t/tmux-direct ] || [ -e /lib/terminfo/t/tmux-direct ]; then
+  extra_env="COLORTERM=truecolor" start run4
+  tm capture-pane -p -e -t run | sed -n 5p | grep -q $'\e\[48;2;170;85;0m' || fail "brown in true colour"
+  tm send-keys -t run q
+  same_settings run4
+  pass
+else
+  echo "note: no tmux-direct terminal description (ncurses-term), true colour not tried"
+fi
 
 # --- Ctrl+C, and the blocks style ---
 start run3 --blocks
