@@ -5,6 +5,7 @@
 #include "app/clocks.h"
 #include "app/editor.h"
 #include "app/game.h"
+#include "app/game_record.h"
 #include "app/play_move.h"
 #include "app/time_control.h"
 #include "display/board.h"
@@ -87,6 +88,7 @@ void TakeBackPly(Program& program, bool keepMoveList) {
         }
     }
     TakeBackMove(pos, pos.GameHistory[pos.Ply]);
+    RecordTakeBack(program);
     ClearExpectedReply(program);
     UpdateBoard(p, program.Display, pos);
     AnnounceGameState(program);
@@ -95,10 +97,12 @@ void TakeBackPly(Program& program, bool keepMoveList) {
 void ReplayPly(Program& program) {
     Position& pos = program.Pos;
     if (pos.Ply >= -1 || pos.GameHistory[pos.Ply + 1].Piece == 0) return;
+    std::string san = SanBeforeMove(program, pos.GameHistory[pos.Ply + 1]);
     MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
     ClearExpectedReply(program);
     UpdateBoard(program.Machine, program.Display, pos);
     AnnounceGameState(program);
+    RecordMove(program, std::move(san));
 }
 
 EntryResult ShowValues(Program& program) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/game_record.h"
 #include "app/line_input.h"
 #include "app/program.h"
 #include "display/board.h"
@@ -191,6 +192,8 @@ EntryResult PositionEditor(Program& program) {
         WriteText(p, "", 35);
     }
     program.Pos.PlyCount = program.Game.Search.ClockSide == kWhite ? 0 : 1;
+    // A position changed here starts a game record of its own, from the position as the game now sees it.
+    if (changed) StartGameRecord(program, true);
     ShowMainCommands(p);
     return EntryResult::kEntered;
 }

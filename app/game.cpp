@@ -52,6 +52,7 @@ void NewGame(Program& program) {
     program.Results.NodeCount = 0;
     program.Results.SearchStopwatch.Seconds = 0.0;
     DrawPanels(p, program.Display);
+    StartGameRecord(program, false);
     g.Mode = g.AutoPlay ? GameMode::kProgramTurn : GameMode::kAwaitInput;
 }
 

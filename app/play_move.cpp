@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/clocks.h"
+#include "app/game_record.h"
 #include "display/board.h"
 #include "display/console.h"
 #include "display/layout.h"
@@ -103,12 +104,14 @@ void PlayPlayerMove(Program& program) {
     slot = program.Game.PlayerMove;
     program.Game.LastPlayerMove = program.Game.PlayerMove;
     ClearExpectedReply(program);
+    NoteMover(program, false);
     PlayMove(program, slot);
 }
 
 void PlayMove(Program& program, const Move& m) {
     Platform& p = program.Machine;
     Position& pos = program.Pos;
+    std::string san = SanBeforeMove(program, m);
     ListAndPrintMove(p, program.Display, pos.PlyCount, m);
     MakeMove(pos, m);
     Beep(p, program.Display);
@@ -116,6 +119,7 @@ void PlayMove(Program& program, const Move& m) {
     UpdateBoard(p, program.Display, pos);
     ShowMousePointer(p);
     AnnounceGameState(program);
+    RecordMove(program, std::move(san));
     SwitchClock(program, pos.GameSide);
 }
 

@@ -2,6 +2,7 @@
 // Every function of the game takes it by reference, so a test builds a fresh program in one line.
 #pragma once
 
+#include "app/game_record.h"
 #include "app/game_state.h"
 #include "book/book.h"
 #include "display/display_state.h"
@@ -29,6 +30,7 @@ struct Program {
     GameState Game{};
     GameLog Log{};
     BookState Book{};
+    GameRecord Record{};  // partie.pgn
 };
 
 // The SEL switch lives in both the search's inputs and the display state; this sets both.

@@ -107,6 +107,7 @@ void PlayStep(Program& program, Step& step) {
         return;
     }
 
+    NoteMover(program, true);
     PlayMove(program, pos.GameHistory[0]);
     CommitMove(pos);
     WriteGameLogLine(program);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "files/paths.h"
+#include "rules/rules.h"
 
 namespace velmarik {
 
@@ -188,14 +189,25 @@ std::string PgnDate(std::time_t time) {
     return text;
 }
 
-std::string PgnSecondsPerMove(double seconds) {
-    if (!(seconds > 0)) return "-";
-    return "1/" + std::to_string(std::lround(seconds));
+std::string PgnAveragePerMove(double seconds) {
+    if (!(seconds > 0)) return "?";
+    return "40/" + std::to_string(std::lround(40 * seconds)) + ":20/" +
+           std::to_string(std::lround(20 * seconds));
 }
 
-std::string PgnSecondsPerGame(double seconds) {
-    if (!(seconds > 0)) return "-";
+std::string PgnWholeGame(double seconds) {
+    if (!(seconds > 0)) return "?";
     return std::to_string(std::lround(seconds));
+}
+
+std::string PgnResultOf(Position& pos) {
+    MoveBuffer moves;
+    if (GenerateLegalMoves(pos, moves) == 0) {
+        if (!InCheck(pos)) return "1/2-1/2";
+        return pos.SideToMove == kWhite ? "0-1" : "1-0";
+    }
+    if (FiftyMoveCount(pos) >= 100 || RepetitionCount(pos) >= 3) return "1/2-1/2";
+    return "*";
 }
 
 }  // namespace velmarik

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/position.h"
+
 namespace velmarik {
 
 inline constexpr const char* kPgnName = "partie.pgn";
@@ -64,8 +66,15 @@ bool FlushPgnRecord(PgnRecord& record);
 
 // "YYYY.MM.DD" of the local date.
 std::string PgnDate(std::time_t time);
-// The value of a TimeControl tag: a fixed time per move, a time for the whole game, or none.
-std::string PgnSecondsPerMove(double seconds);
-std::string PgnSecondsPerGame(double seconds);
+// Values of the TimeControl tag. An average time per move, kept over the first 40 moves and then over
+// each further 20: "40/400:20/200" for 10 seconds. A time for the whole game: "1800". "?" for a time
+// that is not positive.
+std::string PgnAveragePerMove(double seconds);
+std::string PgnWholeGame(double seconds);
+
+// The result that the position after a move shows: mate, stalemate, or a draw by the fifty-move rule or
+// threefold repetition, as the game announces them; "*" while the game goes on. The position is at the
+// game level and is left as it was.
+std::string PgnResultOf(Position& pos);
 
 }  // namespace velmarik

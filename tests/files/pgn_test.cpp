@@ -12,6 +12,7 @@
 #include "rules/fen.h"
 #include "rules/rules.h"
 #include "rules/san.h"
+#include "tests/support.h"
 
 namespace velmarik {
 namespace {
@@ -150,12 +151,36 @@ TEST_F(PgnFile, AFileThatCannotBeWrittenIsReportedAndTheRecordKept) {
     EXPECT_EQ(Get("again.pgn"), PgnText(record));
 }
 
-TEST(PgnTimeControl, Values) {
-    EXPECT_EQ(PgnSecondsPerMove(10), "1/10");
-    EXPECT_EQ(PgnSecondsPerMove(0), "-");
-    EXPECT_EQ(PgnSecondsPerGame(1800), "1800");
-    EXPECT_EQ(PgnSecondsPerGame(-1), "-");
+TEST(PgnTags, TimeControlValues) {
+    EXPECT_EQ(PgnAveragePerMove(10), "40/400:20/200");
+    EXPECT_EQ(PgnAveragePerMove(2.5), "40/100:20/50");
+    EXPECT_EQ(PgnAveragePerMove(0), "?");
+    EXPECT_EQ(PgnWholeGame(1800), "1800");
+    EXPECT_EQ(PgnWholeGame(-1), "?");
     EXPECT_EQ(PgnDate(0).size(), 10u);
+}
+
+TEST(PgnTags, ResultOfThePositionAfterAMove) {
+    struct Case {
+        const char* Fen;
+        std::vector<const char*> Moves;
+        const char* Result;
+    };
+    const Case cases[] = {
+        {"", {"f2f3", "e7e5", "g2g4", "d8h4"}, "0-1"},
+        {"k7/8/1K6/8/8/8/8/3Q4 w - - 0 1", {"d1d8"}, "1-0"},
+        {"k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", {"c1c7"}, "1/2-1/2"},  // stalemate
+        {"", {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"}, "1/2-1/2"},
+        {"", {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"}, "*"},
+        {"k7/8/1K6/8/8/8/8/3Q4 w - - 0 1", {"d1d2"}, "*"},
+    };
+    for (const Case& c : cases) {
+        Position pos = test::FromFen(c.Fen[0] != '\0' ? std::string_view(c.Fen) : kStartFen);
+        for (const char* move : c.Moves) test::Play(pos, move);
+        const std::string fen = ToFen(pos);
+        EXPECT_EQ(PgnResultOf(pos), c.Result) << c.Fen << " " << c.Moves.back();
+        EXPECT_EQ(ToFen(pos), fen);
+    }
 }
 
 // Replaying text: the position after each move, and the first fault of each game.

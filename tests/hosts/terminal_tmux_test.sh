@@ -117,6 +117,15 @@ wait_for "Velmarik 5.01/Sel."
 row 4 | grep -q "♜    ♞    ♝    ♛    ♚" || fail "board redrawn after the resize"
 pass
 
+# Larger: the screen in the middle, and the clicks counted from its corner.
+tm resize-window -t run -x 100 -y 30
+wait_for "^          n=neu   z=zeit"
+tm send-keys -t run -l $'\e[<0;33;17M\e[<0;33;17m'
+wait_for "Klick 23 15"
+tm resize-window -t run -x 80 -y 25
+wait_for "^n=neu   z=zeit"
+pass
+
 tm send-keys -t run q
 wait_for_file "$work/run1.rc"
 [ "$(cat "$work/run1.rc")" = 0 ] || fail "exit code after q: $(cat "$work/run1.rc")"

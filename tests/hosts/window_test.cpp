@@ -2,9 +2,12 @@
 // the screen's cells drawn with their glyphs and colours.
 #include "hosts/window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "display/display.h"
 #include "platform/console_font.h"
@@ -107,6 +110,100 @@ TEST(WindowHost, WithoutADisplayItSaysSo) {
     std::string error;
     EXPECT_FALSE(host.Start(error));
     EXPECT_NE(error.find("cannot open a window"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+SDL_Event KeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event Text(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    return e;
+}
+
+// Keys as the window gets them from SDL, and the PC keys they become.
+TEST_F(WindowHostTest, KeysBecomeThePcKeys) {
+    struct Case {
+        std::vector<SDL_Event> Events;
+        std::vector<KeyPress> Keys;
+    };
+    const Case cases[] = {
+        {{KeyDown('e'), Text("e")}, {{18, 'e'}}},
+        {{KeyDown('z', KMOD_SHIFT), Text("Z")}, {{21, 'Z'}}},
+        {{KeyDown(SDLK_RETURN)}, {{28, 13}}},
+        {{KeyDown(SDLK_KP_ENTER)}, {{28, 13}}},
+        {{KeyDown(SDLK_BACKSPACE)}, {{14, 8}}},
+        {{KeyDown(SDLK_ESCAPE)}, {{1, 27}}},
+        {{KeyDown(SDLK_UP)}, {{72, 0}}},
+        {{KeyDown(SDLK_F1)}, {{59, 0}}},
+        {{KeyDown('n', KMOD_LALT), Text("n")}, {{49, 0}}},  // Alt+N: the text that follows is not a key
+        {{KeyDown('z', KMOD_LALT), Text("z")}, {{21, 0}}},
+        {{KeyDown(SDLK_PLUS, KMOD_LALT), Text("+")}, {{27, 0}}},
+        {{KeyDown('#', KMOD_LALT), Text("#")}, {}},  // no shortcut, no key
+        {{KeyDown('c', KMOD_LCTRL)}, {{46, 3}}},
+        {{KeyDown(SDLK_PAUSE, KMOD_LCTRL)}, {{0, 0}}},  // Ctrl+Break
+        {{KeyDown(SDLK_PAUSE)}, {}},
+        {{Text("\xc3\xa4")}, {{40, 0x84}}},  // ä in code page 437
+    };
+    for (const Case& c : cases) {
+        for (SDL_Event e : c.Events) SDL_PushEvent(&e);
+        host.Pump(p);
+        std::vector<KeyPress> got;
+        while (p.Keys.Count > 0) {
+            std::uint16_t k = PollKeyboard(p, 0);
+            got.push_back({static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k & 0xFF)});
+        }
+        ASSERT_EQ(got.size(), c.Keys.size()) << c.Events.size() << " events, first type " << c.Events[0].type;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].ScanCode, c.Keys[i].ScanCode);
+            EXPECT_EQ(got[i].CharCode, c.Keys[i].CharCode);
+        }
+    }
+}
+
+TEST_F(WindowHostTest, AQuickClickReachesTheDriverAsPressAndRelease) {
+    DrawGame(p);
+    host.Present(p);
+    const int s = host.Scale();
+    SDL_Event down{}, up{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = (22 * 8 + 3) * s;   // column 23
+    down.button.y = (14 * 16 + 5) * s;  // row 15
+    up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+    host.Pump(p);
+    ServiceHost(p);
+    int column = 0, row = 0;
+    ASSERT_TRUE(LeftButtonAt(p, column, row));
+    EXPECT_EQ(column, 23);
+    EXPECT_EQ(row, 15);
+    ServiceHost(p);
+    EXPECT_FALSE(LeftButtonAt(p, column, row));
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgramAsCtrlCDoes) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    host.Pump(p);
+    EXPECT_EQ(PollKeyboard(p, 0), 46 * 256 + 3);
+    host.Pump(p);  // and again for as long as the program waits
+    EXPECT_EQ(PollKeyboard(p, 0), 46 * 256 + 3);
 }
 
 }  // namespace

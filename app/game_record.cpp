@@ -1,0 +1,92 @@
+#include "app/game_record.h"
+
+#include <ctime>
+
+#include "app/program.h"
+#include "display/console.h"
+#include "display/layout.h"
+#include "rules/fen.h"
+#include "rules/san.h"
+
+namespace velmarik {
+
+namespace {
+
+constexpr int kMessageWidth = 28;   // from the message's column to the panel's edge
+constexpr int kAnnounceWidth = 21;  // what each announcement blanks, from the field's column
+
+std::string TimeControlTag(const GameState& g) {
+    switch (g.Control) {
+        case TimeControl::kNormal:
+            return PgnAveragePerMove(g.TimeSetting);
+        case TimeControl::kTurnier:
+            return PgnWholeGame(g.TimeSetting * 60.0);
+        case TimeControl::kAnalyse:
+            break;
+    }
+    return "-";
+}
+
+// "Velmarik" for a side the program has played, "Player" for the other; both the same in AutoPlay and
+// Multi.
+const char* NameOf(const Program& program, int side) {
+    const GameRecord& r = program.Record;
+    const int other = side ^ 1;
+    if (program.Game.AutoPlay || r.ProgramPlayed[static_cast<std::size_t>(side)]) return kPgnProgram;
+    if (program.Game.Search.Multi || r.PlayerPlayed[static_cast<std::size_t>(side)]) return kPgnPlayer;
+    if (r.ProgramPlayed[static_cast<std::size_t>(other)]) return kPgnPlayer;
+    return r.PlayerPlayed[static_cast<std::size_t>(other)] ? kPgnProgram : kPgnPlayer;
+}
+
+void Flush(Program& program) {
+    PgnRecord& pgn = program.Record.Pgn;
+    pgn.White = NameOf(program, kWhite);
+    pgn.Black = NameOf(program, kBlack);
+    pgn.TimeControl = TimeControlTag(program.Game);
+    const std::string before = pgn.Error;
+    Platform& p = program.Machine;
+    if (!before.empty()) {
+        // What the announcement just written did not blank of the failure shown before.
+        GoToField(p, MessageField, kAnnounceWidth);
+        WriteText(p, "", kMessageWidth + 1 - kAnnounceWidth);
+        ParkCursor(p);
+    }
+    // A failure is shown once, not over every announcement while it lasts.
+    if (!FlushPgnRecord(pgn) && pgn.Error != before) {
+        ShowMessage(p, std::string_view(pgn.Error).substr(0, kMessageWidth));
+    }
+}
+
+}  // namespace
+
+void StartGameRecord(Program& program, bool fromBoard) {
+    GameRecord& r = program.Record;
+    r.ProgramPlayed = {};
+    r.PlayerPlayed = {};
+    PgnGameStart start;
+    start.StartFen = fromBoard ? ToFen(program.Pos) : std::string();
+    start.Date = PgnDate(std::time(nullptr));
+    StartPgnGame(r.Pgn, start);
+}
+
+void NoteMover(Program& program, bool byProgram) {
+    const std::size_t side = program.Pos.SideToMove & 1;
+    (byProgram ? program.Record.ProgramPlayed : program.Record.PlayerPlayed)[side] = true;
+}
+
+std::string SanBeforeMove(Program& program, const Move& m) {
+    return ToSan(program.Pos, m);
+}
+
+void RecordMove(Program& program, std::string san) {
+    AddPgnMove(program.Record.Pgn, std::move(san));
+    SetPgnResult(program.Record.Pgn, PgnResultOf(program.Pos));
+    Flush(program);
+}
+
+void RecordTakeBack(Program& program) {
+    TakeBackPgnMove(program.Record.Pgn);
+    Flush(program);
+}
+
+}  // namespace velmarik

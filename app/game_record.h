@@ -1,0 +1,34 @@
+// The game's PGN record in partie.pgn: told of every move played, taken back or replayed, started afresh
+// by a new game and by a position the editor leaves, and written through after each change.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "files/pgn.h"
+#include "rules/position.h"
+
+namespace velmarik {
+
+struct Program;
+
+struct GameRecord {
+    PgnRecord Pgn{};
+    // Who has moved for each colour in this game, for the White and Black tags.
+    std::array<bool, 2> ProgramPlayed{};
+    std::array<bool, 2> PlayerPlayed{};
+};
+
+// A new record: from the initial position, or (fromBoard) from the position now on the board.
+void StartGameRecord(Program& program, bool fromBoard);
+// Who is about to move for the side to move: the program (PlayStep) or the player.
+void NoteMover(Program& program, bool byProgram);
+// The SAN of a move about to be made; the position is still the one before it, at the game level.
+std::string SanBeforeMove(Program& program, const Move& m);
+// After the move was made: it goes into the record with the result the position now shows, and the
+// file is brought up to date.
+void RecordMove(Program& program, std::string san);
+// After a move was taken back.
+void RecordTakeBack(Program& program);
+
+}  // namespace velmarik

@@ -1,0 +1,85 @@
+// The game's PGN record on the scripted host: moves typed and taken back, a new game with a move of the
+// program's, and a position from the editor played to mate, read back by our replay and by pgn-extract.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "files/pgn.h"
+#include "files/pgn_reader.h"
+#include "game_fixture.h"
+
+namespace velmarik {
+namespace {
+
+std::string Pgn(const GameRig& r) {
+    return ReadWholeFile(r.dir.Path() / kPgnName);
+}
+
+TEST(GameRecord, TakeBackNewGameAndEditedPositionGiveASoundFile) {
+    GameRig r;
+    r.Start();
+    std::vector<std::string> finals;
+    ASSERT_TRUE(r.Enter("m"));  // Multi: both sides typed
+    for (const char* move : {"E2E4", "E7E5", "G1F3", "B8C6"}) ASSERT_TRUE(r.Type(move));
+    ASSERT_TRUE(r.Enter("-"));
+    ASSERT_TRUE(r.Enter("-"));
+    EXPECT_NE(Pgn(r).find("\n1. e4 e5 *\n"), std::string::npos) << Pgn(r);
+    ASSERT_TRUE(r.Enter("+"));    // Nf3 again
+    ASSERT_TRUE(r.Type("G8F6"));  // and a new answer in place of Nc6
+    EXPECT_NE(Pgn(r).find("\n1. e4 e5 2. Nf3 Nf6 *\n"), std::string::npos) << Pgn(r);
+    EXPECT_NE(Pgn(r).find("[White \"Player\"]\n[Black \"Player\"]\n"), std::string::npos);
+    finals.push_back(ToFen(r.program.Pos));
+
+    ASSERT_TRUE(r.Enter("n"));  // a new game, still in Multi
+    for (const char* move : {"E2E4", "E7E5", "G1F3", "B8C6", "F1C4", "G8F6", "E1G1"})
+        ASSERT_TRUE(r.Type(move));
+    ASSERT_TRUE(r.Enter("s"));  // the program plays Black's move
+    EXPECT_EQ(r.program.Pos.PlyCount, 8);
+    finals.push_back(ToFen(r.program.Pos));
+    std::string text = Pgn(r);
+    const std::size_t second = text.find("[Event", 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_NE(text.find(" 4. O-O ", second), std::string::npos) << text;
+    EXPECT_NE(text.find("[White \"Player\"]\n[Black \"Velmarik\"]\n", second), std::string::npos) << text;
+
+    // A position from the editor: White mates at once.
+    ASSERT_TRUE(r.Type("e\rc\rs\rka8\rw\rkb6\rdd1\rq\r"));
+    ASSERT_TRUE(r.Type("D1D8"));
+    EXPECT_EQ(r.Message().substr(0, 12), "Schachmatt !");
+    finals.push_back(ToFen(r.program.Pos));
+    text = Pgn(r);
+    EXPECT_NE(text.find("[SetUp \"1\"]\n[FEN \"k7/8/1K6/8/8/8/8/3Q4 w - - 0 1\"]\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Qd8# 1-0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Result \"1-0\"]"), std::string::npos) << text;
+
+    const std::vector<PgnGameCheck> games = CheckPgn(text);
+    ASSERT_EQ(games.size(), 3u);
+    for (std::size_t g = 0; g < games.size(); ++g) {
+        EXPECT_EQ(games[g].Error, "") << "game " << g + 1;
+        EXPECT_EQ(games[g].FinalFen, finals[g]) << "game " << g + 1;
+    }
+    const std::string path = (r.dir.Path() / kPgnName).string();
+    const std::string log = (r.dir.Path() / "extract.log").string();
+    ASSERT_EQ(std::system((std::string(PGN_EXTRACT) + " -s -r -l" + log + " " + path).c_str()), 0);
+    EXPECT_EQ(ReadWholeFile(log), "");
+}
+
+TEST(GameRecord, AFileThatCannotBeWrittenIsSaidOnceAndPlayGoesOn) {
+    GameRig r;
+    std::filesystem::create_directory(r.dir.Path() / kPgnName);
+    r.Start();
+    ASSERT_TRUE(r.Enter("m"));
+    ASSERT_TRUE(r.Type("E2E4"));
+    EXPECT_EQ(r.Text(18, 51, 78), "partie.pgn: keine normale Da");
+    ASSERT_TRUE(r.Type("E7E5"));
+    EXPECT_EQ(r.Text(18, 51, 78), std::string(28, ' ')) << "the same failure is not shown again";
+    EXPECT_EQ(r.program.Pos.PlyCount, 2);
+    // Once the file can be written, the whole game is in it.
+    std::filesystem::remove(r.dir.Path() / kPgnName);
+    ASSERT_TRUE(r.Type("G1F3"));
+    EXPECT_NE(Pgn(r).find("\n1. e4 e5 2. Nf3 *\n"), std::string::npos) << Pgn(r);
+}
+
+}  // namespace
+}  // namespace velmarik
