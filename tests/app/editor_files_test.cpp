@@ -152,6 +152,44 @@ TEST_F(EditorFiles, AFailedLoadLeavesTheEditorUnchangedAndALoadThatOpenedChanges
     }
 }
 
+TEST_F(EditorFiles, TheGameLogAndTheBookAreNoPositionFiles) {
+    struct Case {
+        const char* Name;
+        const char* Keys;
+        const char* Message;
+        bool Waited;
+    };
+    const Case cases[] = {
+        {"save over the log", "a\rpartie.txt\r", "PARTIE.TXT: Partieprotokoll", true},
+        {"load the log", "l\rPartie.txt\r", "PARTIE.TXT: Partieprotokoll", false},
+        {"save over the book by another path", "a\r./opening.bok\r",
+         "OPENING.BOK: Er\x94"
+         "ffnungsbuch",
+         true},
+        {"load the book", "l\ropening.bok\r",
+         "OPENING.BOK: Er\x94"
+         "ffnungsbuch",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Put("OPENING.BOK", std::string("\xFF\x41\x83\x83", 4));
+        AppRig r;
+        ASSERT_TRUE(CreateGameLog(r.prog.Log, kGameLogName));
+        r.prog.Book.Path = PathOf("OPENING.BOK");
+        const Move e4 = PlayE4(r.prog.Pos);
+        r.host.Keys(c.Keys);  // the script ends on the editor's prompt, with the message shown
+        const std::int64_t before = TimeOfDayMs(r.p);
+        EXPECT_EQ(PositionEditor(r.prog), EntryResult::kStopProgram);
+        CloseGameLog(r.prog.Log);
+        EXPECT_EQ(r.Text(18, 51, 50 + static_cast<int>(std::string(c.Message).size())), c.Message);
+        EXPECT_EQ(TimeOfDayMs(r.p) - before >= 1500, c.Waited);
+        EXPECT_EQ(r.prog.Pos.Board[e4.To].Kind, kPawn);  // the board was not cleared
+        EXPECT_EQ(Get("partie.txt"), "\r\n");
+        EXPECT_EQ(Get("OPENING.BOK"), std::string("\xFF\x41\x83\x83", 4));
+    }
+}
+
 TEST_F(EditorFiles, AnEmptyNameDoesNothing) {
     AppRig r;
     const Move e4 = PlayE4(r.prog.Pos);
