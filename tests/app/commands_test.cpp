@@ -195,3 +195,38 @@ TEST(ValuesCommand, ShowsATableInHundredthsOfAPawnAndRestoresTheBoard) {
 
 }  // namespace
 }  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+TEST(DialogCommands, ZeitSetsTheTimeAndEditReturnsToThePrompt) {
+    GameRig r;
+    r.Start();
+    // The time dialog asks for the control, then the seconds per move.
+    r.host.Keys("z").Enter().Keys("n").Enter().Keys("30").Enter();
+    ASSERT_TRUE(r.RunUntilWaiting());
+    EXPECT_EQ(r.program.Game.Control, TimeControl::kNormal);
+    EXPECT_DOUBLE_EQ(r.program.Game.TimeSetting, 30);
+    EXPECT_EQ(r.Text(1, 1, 8), "n=neu   ");
+
+    // A knight in place of the pawn on e2 (a 17th piece would be refused), then the editor is left.
+    r.host.Keys("e").Enter().Keys("se2").Enter().Keys("q").Enter();
+    ASSERT_TRUE(r.RunUntilWaiting());
+    EXPECT_EQ(r.program.Game.Mode, GameMode::kAwaitInput);
+    EXPECT_EQ(r.program.Pos.Board[SquareOf("e2")].Kind, kKnight);
+    EXPECT_EQ(r.program.Pos.GameHistory[-1].Captured, kNone);  // no book in an edited position
+    EXPECT_EQ(r.Text(1, 1, 8), "n=neu   ");
+}
+
+TEST(DialogCommands, CtrlCInADialogEndsTheProgram) {
+    for (const char* word : {"z", "e", "v"}) {
+        GameRig r;
+        r.Start();
+        r.host.Keys(word).Enter().Key(keys::ScanCodeOf('C'), keys::kCtrlC);
+        EXPECT_FALSE(r.RunUntilWaiting()) << word;
+        EXPECT_TRUE(r.host.Exhausted()) << word;
+    }
+}
+
+}  // namespace
+}  // namespace velmarik

@@ -307,3 +307,37 @@ TEST(AutoPlay, FarBehindTheSideThatMovedStartsANewGame) {
 
 }  // namespace
 }  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+TEST(Clocks, EachMoveSwitchesTheClockAndMidnightIsNoJump) {
+    GameRig r;
+    SetTimeOfDay(r.p, 23, 59, 50);
+    r.Start();
+    ASSERT_TRUE(r.Enter("m"));
+    r.host.ClockStep(5000);  // the first move's time is not counted: no clock runs yet
+    ASSERT_TRUE(r.Type("e2e4"));
+    r.host.ClockStep(20000);  // Black's clock, across midnight
+    ASSERT_TRUE(r.Type("e7e5"));
+    r.host.ClockStep(7000);
+    ASSERT_TRUE(r.Type("g1f3"));
+    const GameState& g = r.program.Game;
+    EXPECT_DOUBLE_EQ(g.Clocks[kWhite].Seconds, 7);
+    EXPECT_DOUBLE_EQ(g.Clocks[kBlack].Seconds, 20);
+    EXPECT_EQ(r.Text(6, 53, 69), "Schwarz:  00 : 20");
+    EXPECT_EQ(r.Text(5, 53, 69), "Wei\xE1   :  00 : 07");
+    EXPECT_EQ(g.Search.ClockSide, kBlack);
+    // A take-back leaves the clocks alone: Black's goes on running.
+    r.host.ClockStep(3000);
+    ASSERT_TRUE(r.Enter("-"));
+    EXPECT_EQ(g.Search.ClockSide, kBlack);
+    EXPECT_TRUE(g.ClockRunning);
+    r.host.ClockStep(4000);
+    ASSERT_TRUE(r.Type("d2d4"));  // White's move again, on Black's running clock: 3 + 4 more seconds
+    EXPECT_DOUBLE_EQ(g.Clocks[kBlack].Seconds, 27);
+    EXPECT_DOUBLE_EQ(g.Clocks[kWhite].Seconds, 7);
+}
+
+}  // namespace
+}  // namespace velmarik
