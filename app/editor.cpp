@@ -58,6 +58,19 @@ EntryResult AskFileName(Program& program, std::string& typed) {
     return EntryResult::kEntered;
 }
 
+// The game log, the book and the game record are the program's own files: a position file neither
+// replaces one of them nor is read from one.
+bool IsProgramFile(const Program& program, const std::string& typed, std::string& error) {
+    const std::string path = ResolvePath(typed);
+    for (const std::string* own : {&program.Log.Path, &program.Book.Path, &program.Record.Pgn.Path}) {
+        if (!own->empty() && IsSameFile(path, *own)) {
+            error = typed + ": Programmdatei";
+            return true;
+        }
+    }
+    return false;
+}
+
 void ForgetExpectedReply(GameState& game) {
     game.ExpectedReply() = NullMove;
     game.AnnouncedScore = 0;
@@ -119,7 +132,8 @@ EntryResult SavePosition(Program& program) {
     std::string error;
     if (typed.empty()) {
         Wait(program.Machine, kFailureWaitMs);
-    } else if (!WritePositionFile(program.Pos, program.Display.BoardFlipped, typed, error)) {
+    } else if (IsProgramFile(program, typed, error) ||
+               !WritePositionFile(program.Pos, program.Display.BoardFlipped, typed, error)) {
         ShowFileMessage(program, typed, error);
         Wait(program.Machine, kFailureWaitMs);
     }
@@ -130,8 +144,10 @@ EntryResult SavePosition(Program& program) {
 EntryResult LoadPosition(Program& program, bool& changed) {
     std::string typed;
     if (AskFileName(program, typed) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
-    if (!typed.empty()) {
-        std::string error;
+    std::string error;
+    if (!typed.empty() && IsProgramFile(program, typed, error)) {
+        ShowFileMessage(program, typed, error);
+    } else if (!typed.empty()) {
         const ReadPositionResult result =
             ReadPositionFile(program.Pos, program.Display.BoardFlipped, typed, error);
         if (result != ReadPositionResult::kNotOpened) {

@@ -133,6 +133,46 @@ TEST_F(EditorFiles, AFailedSaveOrLoadSaysSoOnTheMessageLine) {
     }
 }
 
+TEST_F(EditorFiles, TheProgramsOwnFilesAreNeitherReplacedNorLoaded) {
+    const char* const own[] = {"partie.txt", "OPENING.BOK", "partie.pgn"};
+    const std::string content = "WHITE to play\r\nBLACK=Program\r\nWK E1\r\nSK E8\r\n";
+    for (const char* name : own) Put(name, content);
+    struct Case {
+        const char* Keys;
+        const char* Message;
+        bool Waited;
+    };
+    const Case cases[] = {
+        {"a\rpartie.txt\r", "PARTIE.TXT: Programmdatei ", true},
+        {"l\rpartie.txt\r", "PARTIE.TXT: Programmdatei ", false},
+        {"a\ropening.bok\r", "OPENING.BOK: Programmdatei ", true},
+        {"l\r./opening.bok\r", "./OPENING.BOK: Programmdatei", false},
+        {"a\rpartie.pgn\r", "PARTIE.PGN: Programmdatei ", true},
+        {"l\rpartie.pgn\r", "PARTIE.PGN: Programmdatei ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        AppRig r;
+        r.prog.Log.Path = "partie.txt";
+        r.prog.Book.Path = Dir + "/OPENING.BOK";
+        r.prog.Record.Pgn.Path = "partie.pgn";
+        const auto board = r.prog.Pos.Board;
+        r.host.Keys(c.Keys);
+        const std::int64_t before = TimeOfDayMs(r.p);
+        EXPECT_EQ(PositionEditor(r.prog), EntryResult::kStopProgram);
+        EXPECT_EQ(r.Text(18, 51, 50 + static_cast<int>(std::string(c.Message).size())), c.Message);
+        EXPECT_EQ(TimeOfDayMs(r.p) - before >= 1500, c.Waited);
+        EXPECT_EQ(r.prog.Pos.Board, board);
+        for (const char* name : own) EXPECT_EQ(Get(name), content) << name;
+    }
+    // Another file is saved as ever.
+    AppRig r;
+    r.prog.Log.Path = "partie.txt";
+    r.host.Keys("a\rpartie2.txt\r");
+    EXPECT_EQ(PositionEditor(r.prog), EntryResult::kStopProgram);
+    EXPECT_TRUE(Exists("PARTIE2.TXT"));
+}
+
 TEST_F(EditorFiles, AFailedLoadLeavesTheEditorUnchangedAndALoadThatOpenedChangesIt) {
     Put("ONLY.POS", "BLACK to play\r\nBLACK=Program\r\nWK E1\r\nSK I9\r\n");
     {
