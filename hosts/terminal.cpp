@@ -114,6 +114,7 @@ std::int64_t Now() {
 
 TerminalHost::TerminalHost(PieceStyle style) : Style(style) {
     for (auto& row : Pairs) row.fill(-1);
+    Pending.reserve(kMaxPending);  // reading input never allocates
 }
 
 TerminalHost::~TerminalHost() {
@@ -194,6 +195,11 @@ void TerminalHost::Stop() {
     if (!Started) return;
     Started = false;
     putp(kMouseOff);
+    // The program has left its screen: a terminal without an alternate screen is left blank, as the text
+    // mode set afresh leaves it.
+    attrset(A_NORMAL);
+    erase();
+    refresh();
     curs_set(1);
     endwin();
     delscreen(set_term(nullptr));
@@ -242,14 +248,21 @@ void TerminalHost::ReadInput(Platform& p, int timeoutMs) {
     if (HungUp && p.Keys.Count == 0) {
         // Nobody can answer any more: Ctrl+C ends whatever the program waits for.
         PushKey(p, keys::ScanCodeOf('C'), keys::kCtrlC);
-        QuitQueued = true;
     }
+}
+
+bool TerminalHost::QuitKeyWaiting(const Platform& p) const {
+    if (HungUp) return true;
+    for (int i = 0; i < p.Keys.Count; ++i) {
+        const KeyPress k = p.Keys.Queue[static_cast<std::size_t>((p.Keys.Head + i) % kKeyQueueSize)];
+        if ((k.ScanCode == 0 && k.CharCode == 0) || k.CharCode == keys::kCtrlC) return true;
+    }
+    return false;
 }
 
 void TerminalHost::Deliver(Platform& p, const TerminalEvent& e) {
     if (e.Kind == TerminalEvent::Type::kKey) {
         PushKey(p, e.ScanCode, e.CharCode);
-        if ((e.ScanCode == 0 && e.CharCode == 0) || e.CharCode == keys::kCtrlC) QuitQueued = true;
     } else if (e.Kind == TerminalEvent::Type::kMouse) {
         DeliverMouse(p, e);
     }
@@ -316,7 +329,8 @@ void TerminalHost::ShowTooSmall() {
 }
 
 void TerminalHost::WaitWhileTooSmall(Platform& p) {
-    while (Started && TooSmall() && !QuitQueued && !HungUp) {
+    // Ctrl+C and Ctrl+Break must reach the program even now: it stops waiting for them.
+    while (Started && TooSmall() && !QuitKeyWaiting(p)) {
         ShowTooSmall();
         ReadInput(p, 200);
         if (g_restore.Resized) TakeResize();

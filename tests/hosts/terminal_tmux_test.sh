@@ -154,10 +154,13 @@ else
   echo "note: no tmux-direct terminal description (ncurses-term), true colour not tried"
 fi
 
-# --- Ctrl+C, and the blocks style ---
+# --- the blocks style, and Ctrl+C in a terminal too small ---
 start run3 --blocks
 row 4 | grep -q "[▀▄▌▐▖▗▘▝▙▛▜▟▚▞]" || fail "block art on row 4"
 row 4 | grep -q "♜" && fail "figures in the blocks style"
+# Ctrl+C reaches the program even while it waits for a larger terminal.
+tm resize-window -t run -x 60 -y 20
+wait_for "Das Terminal ist zu klein"
 tm send-keys -t run C-c
 wait_for_file "$work/run3.rc"
 same_settings run3
