@@ -5,6 +5,7 @@
 
 #include "app/game_record.h"
 #include "app/line_input.h"
+#include "app/play_move.h"
 #include "app/program.h"
 #include "display/board.h"
 #include "display/console.h"
@@ -58,22 +59,22 @@ EntryResult AskFileName(Program& program, std::string& typed) {
     return EntryResult::kEntered;
 }
 
-// The game log, the book and the game record are the program's own files: a position file neither
-// replaces one of them nor is read from one.
-bool IsProgramFile(const Program& program, const std::string& typed, std::string& error) {
+// The game log, the book and the game record are the program's own files: a position must not be
+// written over them, and reading one as a position would only clear the board.
+bool RefuseProgramFile(Program& program, const std::string& typed) {
     const std::string path = ResolvePath(typed);
-    for (const std::string* own : {&program.Log.Path, &program.Book.Path, &program.Record.Pgn.Path}) {
-        if (!own->empty() && IsSameFile(path, *own)) {
-            error = typed + ": Programmdatei";
-            return true;
-        }
-    }
-    return false;
-}
-
-void ForgetExpectedReply(GameState& game) {
-    game.ExpectedReply() = NullMove;
-    game.AnnouncedScore = 0;
+    std::string what;
+    if (!program.Log.Path.empty() && IsSameFile(path, program.Log.Path))
+        what = ": Partieprotokoll";
+    else if (!program.Book.Path.empty() && IsSameFile(path, program.Book.Path))
+        what =
+            ": Er\x94"
+            "ffnungsbuch";
+    else if (!program.Record.Pgn.Path.empty() && IsSameFile(path, program.Record.Pgn.Path))
+        what = ": Partien (PGN)";
+    if (what.empty()) return false;
+    ShowFileMessage(program, typed, typed + what);
+    return true;
 }
 
 void SetSide(Program& program, int side) {
@@ -123,7 +124,8 @@ bool TryToLeave(Program& program, bool changed) {
 void AcceptEditedPosition(Program& program) {
     ResetHistory(program.Pos);
     RebuildPieceLists(program.Pos);
-    ForgetExpectedReply(program.Game);
+    program.Book.BookPlyLimit = 0;
+    ClearExpectedReply(program);
 }
 
 EntryResult SavePosition(Program& program) {
@@ -132,8 +134,9 @@ EntryResult SavePosition(Program& program) {
     std::string error;
     if (typed.empty()) {
         Wait(program.Machine, kFailureWaitMs);
-    } else if (IsProgramFile(program, typed, error) ||
-               !WritePositionFile(program.Pos, program.Display.BoardFlipped, typed, error)) {
+    } else if (RefuseProgramFile(program, typed)) {
+        Wait(program.Machine, kFailureWaitMs);
+    } else if (!WritePositionFile(program.Pos, program.Display.BoardFlipped, typed, error)) {
         ShowFileMessage(program, typed, error);
         Wait(program.Machine, kFailureWaitMs);
     }
@@ -144,10 +147,8 @@ EntryResult SavePosition(Program& program) {
 EntryResult LoadPosition(Program& program, bool& changed) {
     std::string typed;
     if (AskFileName(program, typed) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
-    std::string error;
-    if (!typed.empty() && IsProgramFile(program, typed, error)) {
-        ShowFileMessage(program, typed, error);
-    } else if (!typed.empty()) {
+    if (!typed.empty() && !RefuseProgramFile(program, typed)) {
+        std::string error;
         const ReadPositionResult result =
             ReadPositionFile(program.Pos, program.Display.BoardFlipped, typed, error);
         if (result != ReadPositionResult::kNotOpened) {

@@ -46,6 +46,10 @@ struct TerminalRestore {
     std::size_t ResetLength = 0;
     TerminalHost* Active = nullptr;
     bool ExitHookInstalled = false;
+    // What the program writes to standard error meanwhile would be lost with the screen: it is kept in
+    // a file and shown once the terminal is back.
+    int SavedStderr = -1;
+    std::FILE* HeldStderr = nullptr;
 };
 TerminalRestore g_restore;
 
@@ -60,6 +64,38 @@ void RestoreNow() {
     ssize_t ignored = write(STDOUT_FILENO, g_restore.Reset, g_restore.ResetLength);
     (void)ignored;
     tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.Saved);
+    if (g_restore.SavedStderr >= 0) {
+        dup2(g_restore.SavedStderr, STDERR_FILENO);
+        close(g_restore.SavedStderr);
+        g_restore.SavedStderr = -1;
+    }
+}
+
+void HoldStderr() {
+    std::fflush(stderr);
+    g_restore.HeldStderr = std::tmpfile();
+    if (g_restore.HeldStderr == nullptr) return;
+    g_restore.SavedStderr = dup(STDERR_FILENO);
+    if (g_restore.SavedStderr < 0 || dup2(fileno(g_restore.HeldStderr), STDERR_FILENO) < 0) {
+        if (g_restore.SavedStderr >= 0) close(g_restore.SavedStderr);
+        g_restore.SavedStderr = -1;
+        std::fclose(g_restore.HeldStderr);
+        g_restore.HeldStderr = nullptr;
+    }
+}
+
+// After RestoreNow: what was held goes to the real standard error.
+void ReleaseStderr() {
+    if (g_restore.HeldStderr == nullptr) return;
+    std::fflush(stderr);
+    std::rewind(g_restore.HeldStderr);
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, g_restore.HeldStderr)) > 0)
+        std::fwrite(buffer, 1, n, stderr);
+    std::fflush(stderr);
+    std::fclose(g_restore.HeldStderr);
+    g_restore.HeldStderr = nullptr;
 }
 
 void OnEndingSignal(int sig) {
@@ -184,6 +220,7 @@ bool TerminalHost::Start(std::string& error) {
         g_restore.ExitHookInstalled = true;
     }
 
+    HoldStderr();
     putp(kMouseOn);
     Started = true;
     FullRedraw = true;
@@ -203,7 +240,9 @@ void TerminalHost::Stop() {
     curs_set(1);
     endwin();
     delscreen(set_term(nullptr));
+    std::fflush(stderr);
     RestoreNow();
+    ReleaseStderr();
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
         sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
     sigaction(SIGWINCH, &g_previousWinch, nullptr);

@@ -133,46 +133,6 @@ TEST_F(EditorFiles, AFailedSaveOrLoadSaysSoOnTheMessageLine) {
     }
 }
 
-TEST_F(EditorFiles, TheProgramsOwnFilesAreNeitherReplacedNorLoaded) {
-    const char* const own[] = {"partie.txt", "OPENING.BOK", "partie.pgn"};
-    const std::string content = "WHITE to play\r\nBLACK=Program\r\nWK E1\r\nSK E8\r\n";
-    for (const char* name : own) Put(name, content);
-    struct Case {
-        const char* Keys;
-        const char* Message;
-        bool Waited;
-    };
-    const Case cases[] = {
-        {"a\rpartie.txt\r", "PARTIE.TXT: Programmdatei ", true},
-        {"l\rpartie.txt\r", "PARTIE.TXT: Programmdatei ", false},
-        {"a\ropening.bok\r", "OPENING.BOK: Programmdatei ", true},
-        {"l\r./opening.bok\r", "./OPENING.BOK: Programmdatei", false},
-        {"a\rpartie.pgn\r", "PARTIE.PGN: Programmdatei ", true},
-        {"l\rpartie.pgn\r", "PARTIE.PGN: Programmdatei ", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Keys);
-        AppRig r;
-        r.prog.Log.Path = "partie.txt";
-        r.prog.Book.Path = Dir + "/OPENING.BOK";
-        r.prog.Record.Pgn.Path = "partie.pgn";
-        const auto board = r.prog.Pos.Board;
-        r.host.Keys(c.Keys);
-        const std::int64_t before = TimeOfDayMs(r.p);
-        EXPECT_EQ(PositionEditor(r.prog), EntryResult::kStopProgram);
-        EXPECT_EQ(r.Text(18, 51, 50 + static_cast<int>(std::string(c.Message).size())), c.Message);
-        EXPECT_EQ(TimeOfDayMs(r.p) - before >= 1500, c.Waited);
-        EXPECT_EQ(r.prog.Pos.Board, board);
-        for (const char* name : own) EXPECT_EQ(Get(name), content) << name;
-    }
-    // Another file is saved as ever.
-    AppRig r;
-    r.prog.Log.Path = "partie.txt";
-    r.host.Keys("a\rpartie2.txt\r");
-    EXPECT_EQ(PositionEditor(r.prog), EntryResult::kStopProgram);
-    EXPECT_TRUE(Exists("PARTIE2.TXT"));
-}
-
 TEST_F(EditorFiles, AFailedLoadLeavesTheEditorUnchangedAndALoadThatOpenedChangesIt) {
     Put("ONLY.POS", "BLACK to play\r\nBLACK=Program\r\nWK E1\r\nSK I9\r\n");
     {
@@ -189,6 +149,49 @@ TEST_F(EditorFiles, AFailedLoadLeavesTheEditorUnchangedAndALoadThatOpenedChanges
         EXPECT_EQ(r.prog.Pos.Board[0x04].Kind, kKing);
         EXPECT_EQ(r.prog.Pos.SideToMove, kBlack);
         EXPECT_TRUE(r.host.Exhausted());
+    }
+}
+
+TEST_F(EditorFiles, TheGameLogTheBookAndTheGameRecordAreNoPositionFiles) {
+    struct Case {
+        const char* Name;
+        const char* Keys;
+        const char* Message;
+        bool Waited;
+    };
+    const Case cases[] = {
+        {"save over the log", "a\rpartie.txt\r", "PARTIE.TXT: Partieprotokoll", true},
+        {"load the log", "l\rPartie.txt\r", "PARTIE.TXT: Partieprotokoll", false},
+        {"save over the book by another path", "a\r./opening.bok\r",
+         "OPENING.BOK: Er\x94"
+         "ffnungsbuch",
+         true},
+        {"load the book", "l\ropening.bok\r",
+         "OPENING.BOK: Er\x94"
+         "ffnungsbuch",
+         false},
+        {"save over the game record", "a\rpartie.pgn\r", "PARTIE.PGN: Partien (PGN)", true},
+        {"load the game record", "l\rPARTIE.PGN\r", "PARTIE.PGN: Partien (PGN)", false},
+    };
+    const std::string record = "[Event \"Velmarik game\"]\n\n1. e4 *\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Put("OPENING.BOK", std::string("\xFF\x41\x83\x83", 4));
+        Put("partie.pgn", record);
+        AppRig r;
+        ASSERT_TRUE(CreateGameLog(r.prog.Log, kGameLogName));
+        r.prog.Book.Path = PathOf("OPENING.BOK");
+        const Move e4 = PlayE4(r.prog.Pos);
+        r.host.Keys(c.Keys);  // the script ends on the editor's prompt, with the message shown
+        const std::int64_t before = TimeOfDayMs(r.p);
+        EXPECT_EQ(PositionEditor(r.prog), EntryResult::kStopProgram);
+        CloseGameLog(r.prog.Log);
+        EXPECT_EQ(r.Text(18, 51, 50 + static_cast<int>(std::string(c.Message).size())), c.Message);
+        EXPECT_EQ(TimeOfDayMs(r.p) - before >= 1500, c.Waited);
+        EXPECT_EQ(r.prog.Pos.Board[e4.To].Kind, kPawn);  // the board was not cleared
+        EXPECT_EQ(Get("partie.txt"), "\r\n");
+        EXPECT_EQ(Get("OPENING.BOK"), std::string("\xFF\x41\x83\x83", 4));
+        EXPECT_EQ(Get("partie.pgn"), record);
     }
 }
 
