@@ -87,7 +87,7 @@ TEST(NewGameCommand, KeepsTheSwitchesAndTimesButNotTheBoardOrientation) {
         r.program.Game.SearchLevel = 4;
         ASSERT_TRUE(r.Enter(word));
         EXPECT_EQ(r.program.Pos.PlyCount, 0) << word;
-        EXPECT_EQ(r.program.Pos.Board[SquareOf("e2")].Kind, kPawn) << word;
+        EXPECT_EQ(r.program.Pos.Board[Sq("e2")].Kind, kPawn) << word;
         EXPECT_FALSE(r.program.Display.BoardFlipped) << word;
         EXPECT_TRUE(r.program.Game.Search.Multi) << word;
         EXPECT_TRUE(r.program.Display.SoundOff) << word;
@@ -153,7 +153,7 @@ TEST(ThinkingInput, OnlySpielIsObeyedAndPlaysTheBestMoveSoFar) {
     ASSERT_FALSE(r.Enter("s"));
     EXPECT_TRUE(typedSpiel);
     EXPECT_EQ(r.program.Pos.PlyCount, 1);  // the program's move only
-    EXPECT_EQ(r.program.Pos.Board[SquareOf("a2")].Kind, kPawn);
+    EXPECT_EQ(r.program.Pos.Board[Sq("a2")].Kind, kPawn);
     const std::string log = r.Log();  // the depth of the move played, in the log
     const std::size_t slash = log.find('/');
     ASSERT_NE(slash, std::string::npos) << log;
@@ -171,11 +171,11 @@ TEST(ValuesCommand, ShowsATableInHundredthsOfAPawnAndRestoresTheBoard) {
     r.Start();
     const DisplayState& d = r.program.Display;
     const auto at = [&](const char* square) {
-        const int sq = SquareOf(square);
+        const int sq = Sq(square);
         return r.Text(SquareRow(d, sq) + 1, SquareColumn(d, sq), SquareColumn(d, sq) + 3);
     };
-    r.program.Eval.PieceSquare[kWhite][kPawn][SquareOf("e4")] = 256;
-    r.program.Eval.PieceSquare[kBlack][kKnight][SquareOf("c6")] = -39;  // -15.2 hundredths
+    r.program.Eval.PieceSquare[kWhite][kPawn][Sq("e4")] = 256;
+    r.program.Eval.PieceSquare[kBlack][kKnight][Sq("c6")] = -39;  // -15.2 hundredths
     const std::string board = BoardText(r);
     std::vector<std::string> e4, c6;
     r.host.OnIdle = [&](Platform&) {
@@ -191,6 +191,41 @@ TEST(ValuesCommand, ShowsATableInHundredthsOfAPawnAndRestoresTheBoard) {
     EXPECT_EQ(r.Text(1, 1, 8), "n=neu   ");
     EXPECT_EQ(r.program.Game.Mode, GameMode::kAwaitInput);
     EXPECT_TRUE(r.program.Input.InputLine.empty());
+}
+
+}  // namespace
+}  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+TEST(DialogCommands, ZeitSetsTheTimeAndEditReturnsToThePrompt) {
+    GameRig r;
+    r.Start();
+    // The time dialog asks for the control, then the seconds per move.
+    r.host.Keys("z").Enter().Keys("n").Enter().Keys("30").Enter();
+    ASSERT_TRUE(r.RunUntilWaiting());
+    EXPECT_EQ(r.program.Game.Control, TimeControl::kNormal);
+    EXPECT_DOUBLE_EQ(r.program.Game.TimeSetting, 30);
+    EXPECT_EQ(r.Text(1, 1, 8), "n=neu   ");
+
+    // A knight in place of the pawn on e2 (a 17th piece would be refused), then the editor is left.
+    r.host.Keys("e").Enter().Keys("se2").Enter().Keys("q").Enter();
+    ASSERT_TRUE(r.RunUntilWaiting());
+    EXPECT_EQ(r.program.Game.Mode, GameMode::kAwaitInput);
+    EXPECT_EQ(r.program.Pos.Board[SquareOf("e2")].Kind, kKnight);
+    EXPECT_EQ(r.program.Pos.GameHistory[-1].Captured, kNone);  // no book in an edited position
+    EXPECT_EQ(r.Text(1, 1, 8), "n=neu   ");
+}
+
+TEST(DialogCommands, CtrlCInADialogEndsTheProgram) {
+    for (const char* word : {"z", "e", "v"}) {
+        GameRig r;
+        r.Start();
+        r.host.Keys(word).Enter().Key(keys::ScanCodeOf('C'), keys::kCtrlC);
+        EXPECT_FALSE(r.RunUntilWaiting()) << word;
+        EXPECT_TRUE(r.host.Exhausted()) << word;
+    }
 }
 
 }  // namespace

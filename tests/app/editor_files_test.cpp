@@ -56,7 +56,7 @@ TEST_F(EditorFiles, SaveAndLoadRoundTrip) {
     ASSERT_EQ(PositionEditor(r.prog), EntryResult::kEntered);
     EXPECT_TRUE(r.host.Exhausted());
     EXPECT_EQ(Get("POS.TXT"), kInitialFile);  // a new file gets the name as typed
-    for (int square = 0; square < 120; ++square) {
+    for (std::size_t square = 0; square < 120; ++square) {
         EXPECT_EQ(r.prog.Pos.Board[square].Kind, initial[square].Kind) << square;
         EXPECT_EQ(r.prog.Pos.Board[square].Colour, initial[square].Colour) << square;
     }

@@ -84,8 +84,8 @@ TEST(PositionEditor, LeavesOnlyWithAPossiblePosition) {
         EXPECT_EQ(pos.GameSide, c.WantSide);
         EXPECT_EQ(pos.Opponent, c.WantSide ^ 1);
         // The piece lists follow the board, so the move generator and the attack tests can run on it.
-        for (int colour = 0; colour < 2; ++colour) {
-            const int king = pos.PieceList[colour][0].Square;
+        for (const Colour colour : {kWhite, kBlack}) {
+            const Square king = KingSquare(pos, colour);
             EXPECT_EQ(pos.Board[king].Kind, kKing);
             EXPECT_EQ(pos.Board[king].Colour, colour);
         }

@@ -82,10 +82,11 @@ TEST(GameEditor, AnEditedPositionIsPlayedFromWithoutBookOrHistory) {
     // Refused without a black king: the editor stays open, so the lines after it still place pieces.
     ASSERT_TRUE(r.Type("e\rc\rw\rke1\rdd1\rq\rs\rke8\rq\r"));
     EXPECT_EQ(r.Text(1, 1, 79), std::string(kMainCommands));
-    EXPECT_EQ(r.program.Display.ShownBoard[SquareOf("d1")].Kind, kQueen);
-    EXPECT_EQ(r.program.Display.ShownBoard[SquareOf("e2")].Kind, kNone);
+    EXPECT_EQ(r.program.Display.ShownBoard[Sq("d1")].Kind, kQueen);
+    EXPECT_EQ(r.program.Display.ShownBoard[Sq("e2")].Kind, kNone);
     EXPECT_EQ(r.program.Pos.SideToMove, kBlack);
     EXPECT_EQ(r.program.Pos.PlyCount, 0);  // no clock has run yet
+    EXPECT_EQ(r.program.Book.BookPlyLimit, 0);
     // Nothing to take back; the program plays Black's king from its search, not from the book.
     ASSERT_TRUE(r.Enter("-"));
     EXPECT_EQ(r.program.Pos.SideToMove, kBlack);
@@ -103,16 +104,16 @@ TEST(GameEditor, SavedAndLoadedPositionsRoundTripAndAHandWrittenFileLoads) {
     ASSERT_TRUE(r.Type("e\ra\rafter.e4\rc\rl\rafter.e4\rq\r"));
     EXPECT_EQ(ReadWholeFile(r.dir.Path() / "AFTER.E4").substr(0, 30), "BLACK to play\r\nBLACK=Program\r\n");
     const Position& pos = r.program.Pos;
-    EXPECT_EQ(pos.Board[SquareOf("e4")].Kind, kPawn);
-    EXPECT_EQ(pos.Board[SquareOf("e2")].Kind, kNone);
+    EXPECT_EQ(pos.Board[Sq("e4")].Kind, kPawn);
+    EXPECT_EQ(pos.Board[Sq("e2")].Kind, kNone);
     EXPECT_EQ(pos.SideToMove, kBlack);
 
     std::ofstream(r.dir.Path() / "mate.txt")
         << "white to play\n  white = program\n w k g 6\n\tW d b1 \n s k h8\n\n";
     ASSERT_TRUE(r.Type("e\rl\rMATE.TXT\rq\r"));
     EXPECT_TRUE(r.program.Display.BoardFlipped);
-    EXPECT_EQ(pos.Board[SquareOf("b1")].Kind, kQueen);
-    EXPECT_EQ(pos.Board[SquareOf("h8")].Colour, kBlack);
+    EXPECT_EQ(pos.Board[Sq("b1")].Kind, kQueen);
+    EXPECT_EQ(pos.Board[Sq("h8")].Colour, kBlack);
     ASSERT_TRUE(r.Enter("m"));
     ASSERT_TRUE(r.Enter("s"));  // the program mates at once
     EXPECT_EQ(r.Message().substr(0, 12), "Schachmatt !");
