@@ -66,6 +66,13 @@ int Play(const Choice& choice, const char* argv0) {
     options.ExecutablePath = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     if (options.ExecutablePath.empty() && argv0 != nullptr) options.ExecutablePath = argv0;
     std::string error;
+    // The log is created before a host takes the screen, so that a failure is said where it can be read.
+    velmarik::GameLog log;
+    if (!velmarik::CreateGameLogForRun(log, error)) {
+        std::fprintf(stderr, "velmarik: %s\n", error.c_str());
+        return 1;
+    }
+    options.Log = &log;
     if (choice.Window) {
 #ifdef VELMARIK_WINDOW
         velmarik::WindowHost host;

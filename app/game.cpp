@@ -104,6 +104,12 @@ void WriteGameLogLine(Program& program) {
     if (!WriteLogLine(program.Log, line)) ShowFailure(program, program.Log.Path, program.Log.Error);
 }
 
+bool CreateGameLogForRun(GameLog& log, std::string& error) {
+    if (CreateGameLog(log, kGameLogName)) return true;
+    error = "cannot create the game log: " + log.Error;
+    return false;
+}
+
 void StopProgram(Program& program) {
     CloseGameLog(program.Log);
     if (program.Game.QuitRequested) LeaveProgram(program.Machine);
@@ -114,8 +120,12 @@ int RunGame(Platform& platform, Host& host, const GameOptions& options) {
     AttachHost(platform, &host);
     Program program(platform, host);
     // Without its log the program does not start; this is said before anything is drawn.
-    if (!CreateGameLog(program.Log, kGameLogName)) {
-        std::fprintf(stderr, "Velmarik: %s\n", program.Log.Error.c_str());
+    std::string error;
+    if (options.Log != nullptr) {
+        program.Log = *options.Log;
+        *options.Log = GameLog{};  // one owner, so it is closed once
+    } else if (!CreateGameLogForRun(program.Log, error)) {
+        std::fprintf(stderr, "velmarik: %s\n", error.c_str());
         return 1;
     }
     BuildGlyphs(platform);

@@ -213,7 +213,7 @@ TEST(DialogCommands, ZeitSetsTheTimeAndEditReturnsToThePrompt) {
     r.host.Keys("e").Enter().Keys("se2").Enter().Keys("q").Enter();
     ASSERT_TRUE(r.RunUntilWaiting());
     EXPECT_EQ(r.program.Game.Mode, GameMode::kAwaitInput);
-    EXPECT_EQ(r.program.Pos.Board[SquareOf("e2")].Kind, kKnight);
+    EXPECT_EQ(r.program.Pos.Board[Sq("e2")].Kind, kKnight);
     EXPECT_EQ(r.program.Pos.GameHistory[-1].Captured, kNone);  // no book in an edited position
     EXPECT_EQ(r.Text(1, 1, 8), "n=neu   ");
 }

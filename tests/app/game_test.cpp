@@ -341,3 +341,39 @@ TEST(Clocks, EachMoveSwitchesTheClockAndMidnightIsNoJump) {
 
 }  // namespace
 }  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+// White is mated (1. f3 e5 2. g4 Qh4#): the program, asked to move for White, finds nothing to play.
+TEST(NoLegalMove, SpielPlaysNothingAndReturnsToThePrompt) {
+    GameRig r;
+    r.Start();
+    r.PlayMoves({"f2f3", "e7e5", "g2g4", "d8h4"});
+    ASSERT_TRUE(r.Enter("s"));
+    EXPECT_EQ(r.program.Pos.PlyCount, 4);
+    EXPECT_EQ(r.Log(), "\r\n");
+    EXPECT_EQ(r.program.Game.ExpectedReply().Piece, kNone);
+}
+
+TEST(NoLegalMove, AutoPlayStartsANewGame) {
+    GameRig r;
+    r.Start();
+    r.PlayMoves({"f2f3", "e7e5", "g2g4", "d8h4"});
+    r.program.Game.AutoPlay = true;
+    bool restarted = false;
+    r.host.OnPump = [&](Platform& p) {
+        if (r.program.Game.Search.Thinking && r.program.Pos.PlyCount == 0 && !restarted) {
+            restarted = true;
+            TypeKeys(p, "\x03");  // the new game's first search: enough
+        }
+    };
+    r.host.Keys("s").Enter();
+    r.RunToEnd();
+    EXPECT_TRUE(restarted);
+    EXPECT_EQ(r.program.Pos.Board[Sq("f2")].Kind, kPawn);
+    EXPECT_EQ(r.Log(), "\r\n");
+}
+
+}  // namespace
+}  // namespace velmarik

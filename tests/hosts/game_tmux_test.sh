@@ -137,10 +137,11 @@ pass
 mkdir -p "$work/nolog/partie.txt"
 tm kill-session -t run 2>/dev/null || true
 tm new-session -d -s run -x 80 -y 25 -c "$work/nolog" \
-  "env LANG=C.UTF-8 TERM=tmux-256color '$program'; echo \$? > ../nolog.rc; sleep 600"
+  "stty -g > ../nolog.before; env LANG=C.UTF-8 TERM=tmux-256color '$program'; echo \$? > ../nolog.rc; stty -g > ../nolog.after; sleep 600"
 wait_for_file "$work/nolog.rc"
 [ "$(cat "$work/nolog.rc")" = 1 ] || fail "exit code without a game log: $(cat "$work/nolog.rc")"
 wait_for "partie\.txt"
+same_settings nolog
 pass
 
 echo "$checks passed, 0 failed"

@@ -143,6 +143,17 @@ wait_for_file "$work/run2.rc"
 same_settings run2
 pass
 
+# --- SIGHUP, as when the terminal window is closed ---
+start run5
+shell_pid="$(tm list-panes -t run -F '#{pane_pid}')"
+probe_pid="$(pgrep -P "$shell_pid" | head -n 1)"
+[ -n "$probe_pid" ] || fail "probe process not found"
+kill -HUP "$probe_pid"
+wait_for_file "$work/run5.rc"
+[ "$(cat "$work/run5.rc")" = 129 ] || fail "exit code after SIGHUP: $(cat "$work/run5.rc")"
+same_settings run5
+pass
+
 # --- true colour where the terminal says it has it: the VGA's own brown ---
 if [ -e /usr/share/terminfo/t/tmux-direct ] || [ -e /lib/terminfo/t/tmux-direct ]; then
   extra_env="COLORTERM=truecolor" start run4

@@ -84,6 +84,19 @@ TEST(Scenario, ALogThatCannotBeCreatedEndsTheProgramBeforeTheScreenIsUsed) {
     EXPECT_EQ(r.host.IdleCalls(), 0);
 }
 
+TEST(Scenario, ALogCreatedBeforeTheHostStartedIsTakenOverAndClosed) {
+    ProgramRun r;
+    GameLog log;
+    std::string error;
+    ASSERT_TRUE(CreateGameLogForRun(log, error)) << error;
+    r.options.Log = &log;
+    r.WriteBook("\xFF\x41\x83\x83");
+    r.host.Keys("e2e4");
+    EXPECT_EQ(r.Go(), 0);
+    EXPECT_EQ(log.File, nullptr);  // the program owned it and closed it
+    EXPECT_EQ(r.Log(), "\r\n  1.   Be2-e4  Be7-e5         0.00       0/ 0     0.0 s\r\n");
+}
+
 TEST(Scenario, TheBookAnswersAndTheLogSaysSo) {
     ProgramRun r;
     r.WriteBook("\xFF\x41\x83\x83");  // 1. e4 e5 and 1. d4
