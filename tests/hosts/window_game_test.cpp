@@ -94,7 +94,7 @@ class PlayedWindow : public WindowHost {
         return at != std::string::npos && at + 5 < line.size() && line[at + 5] != ' ';
     }
     void Check(Platform& p, const char* when) {
-        Wait(p, 20);  // past the repaint interval
+        Wait(p, 40);  // past the repaint interval
         Present(p);
         PixelImage shot;
         ASSERT_TRUE(ReadWindowPixels(shot)) << when;
