@@ -1,7 +1,6 @@
 #include "app/program_turn.h"
 
 #include "app/commands.h"
-#include "app/editor.h"
 #include "app/game.h"
 #include "app/game_hooks.h"
 #include "app/play_move.h"
@@ -22,10 +21,11 @@ void Search(Program& program) {
                    program.Game.SearchLevel);
 }
 
-// A read error switches the book off; the player learns why, and the game goes on.
+// A read error switches the book off; the player learns why, after the move that the program then
+// searched, so that its announcement does not wipe the message; and the game goes on.
 void ReportBookError(Program& program) {
     if (program.Book.Error.empty()) return;
-    ShowMessage(program.Machine, program.Book.Error);
+    ShowFailure(program, program.Book.Path, program.Book.Error);
     program.Book.Error.clear();
 }
 
@@ -35,10 +35,8 @@ void ReportBookError(Program& program) {
 bool TakeBookMove(Program& program) {
     BookState& book = program.Book;
     FindBookPosition(book, program.Pos);
-    ReportBookError(program);
     if (book.BookPosition <= 0) return false;
     const Move move = ChooseBookMove(book, program.Pos);
-    ReportBookError(program);
     if (move.Piece == 0) return false;
     SearchResults& r = program.Results;
     r.BestLine[0] = move;
@@ -60,11 +58,14 @@ EntryResult ThinkStep(Program& program, Step& step) {
         program.Game.InBook = true;
         if (program.Game.AutoPlay) {
             // The only chance to stop AutoPlay, or to quit, while the program plays from the book.
-            if (PollInput(program.Machine, program.Display, program.Input) == EntryResult::kStopProgram)
-                return EntryResult::kStopProgram;
-            if (!program.Input.InputLine.empty()) {
+            EntryResult result = PollInput(program.Machine, program.Display, program.Input);
+            if (result == EntryResult::kEntered && !program.Input.InputLine.empty()) {
                 MatchMainCommand(program.Input);
-                if (ImmediateCommand(program) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+                result = ImmediateCommand(program);
+            }
+            if (result == EntryResult::kStopProgram) {
+                pos.Ply = -1;
+                return result;
             }
         }
     } else {
@@ -110,6 +111,7 @@ void PlayStep(Program& program, Step& step) {
     NoteMover(program, true);
     PlayMove(program, pos.GameHistory[0]);
     CommitMove(pos);
+    ReportBookError(program);
     WriteGameLogLine(program);
     g.LastPlayerMove = NullMove;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,21 +43,21 @@ class BookBuilderTest : public ::testing::Test {
   protected:
     void TearDown() override {
         std::error_code ec;
-        fs::remove(path_, ec);
+        fs::remove(Path, ec);
     }
     void Build(const std::string& table) {
         std::istringstream in(table);
-        const auto lines = tools::ReadOpeningTable(in, "fixture.tsv", warnings_);
-        const std::vector<std::uint8_t> bytes = tools::BuildBook(lines, warnings_);
-        std::ofstream(path_, std::ios::binary)
+        const auto lines = tools::ReadOpeningTable(in, "fixture.tsv", Warnings);
+        const std::vector<std::uint8_t> bytes = tools::BuildBook(lines, Warnings);
+        std::ofstream(Path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        OpenBook(book_, path_.string());
-        ASSERT_TRUE(book_.BookAvailable);
+        OpenBook(Book, Path.string());
+        ASSERT_TRUE(Book.BookAvailable);
     }
 
-    fs::path path_ = fs::path(::testing::TempDir()) / "velmarik_book_builder_test.bok";
-    BookState book_;
-    std::vector<std::string> warnings_;
+    fs::path Path = fs::path(::testing::TempDir()) / "velmarik_book_builder_test.bok";
+    BookState Book;
+    std::vector<std::string> Warnings;
 };
 
 // The line of row 10 reaches a position of 65 moves; its ninth move Kd1 is the 64th of them.
@@ -104,7 +106,7 @@ TEST_F(BookBuilderTest, BuildsTheTreeWithMainLinesFirst) {
         for (const std::string& san : c.Game) game += san + " ";
         SCOPED_TRACE(game);
         Position pos = test::NewGameOf(c.Game);
-        EXPECT_EQ(BookMoves(book_, pos), c.Moves);
+        EXPECT_EQ(BookMoves(Book, pos), c.Moves);
     }
     // The tie orders above are the generator's.
     Position start = test::NewGameOf({});
@@ -122,7 +124,7 @@ TEST_F(BookBuilderTest, WarnsAboutEveryLineItCannotStore) {
         "line",
         "fixture.tsv:11: 'd5' names no legal move, line left out",
     };
-    EXPECT_EQ(warnings_, expected);
+    EXPECT_EQ(Warnings, expected);
 }
 
 // The book that ships: every byte is reached by walking the tree, each names a legal move, and the
@@ -163,6 +165,35 @@ TEST(CommittedBook, EveryEntryIsALegalMove) {
     walk(walk, 1);
     EXPECT_EQ(end, static_cast<std::int32_t>(fs::file_size(VELMARIK_SOURCE_DIR "/data/OPENING.BOK")));
     EXPECT_EQ(entries + 1, end);
+}
+
+// Known lines of the source tables, looked up in the book that ships. An entry names a move only through
+// the generator's order, so a change of that order shows here even where the moves stay legal.
+TEST(CommittedBook, HoldsTheMainLinesMostPlayedFirst) {
+    BookState book;
+    OpenBook(book, VELMARIK_SOURCE_DIR "/data/OPENING.BOK");
+    ASSERT_TRUE(book.BookAvailable);
+    struct Case {
+        std::vector<std::string> Game;
+        std::vector<std::string> First;  // the first book moves, in order
+    };
+    const Case cases[] = {
+        {{}, {"e4", "d4", "c4", "Nf3"}},
+        {{"e4"}, {"e5", "c5", "e6", "c6"}},
+        {{"e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6", "O-O", "Be7", "Re1", "b5", "Bb3", "d6", "c3",
+          "O-O"},
+         {}},
+        {{"d4", "d5", "c4", "e6", "Nc3", "Nf6", "Bg5"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Game.size());
+        Position pos = test::NewGameOf(c.Game);
+        const std::vector<std::string> moves = BookMoves(book, pos);
+        ASSERT_GE(moves.size(), std::max<std::size_t>(c.First.size(), 1));
+        EXPECT_EQ(std::vector<std::string>(moves.begin(),
+                                           moves.begin() + static_cast<std::ptrdiff_t>(c.First.size())),
+                  c.First);
+    }
 }
 
 }  // namespace
