@@ -55,7 +55,7 @@ std::array<struct sigaction, kEndingSignals.size()> g_previousActions{};
 struct sigaction g_previousWinch {};
 
 void RestoreNow() {
-    if (!g_restore.Armed) return;
+    if (g_restore.Armed == 0) return;
     g_restore.Armed = 0;
     ssize_t ignored = write(STDOUT_FILENO, g_restore.Reset, g_restore.ResetLength);
     (void)ignored;
@@ -80,7 +80,9 @@ void AtExit() {
 }
 
 void AppendReset(const char* text) {
-    if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+    // (char*)-1 is how tigetstr says the capability is no string.
+    if (text == nullptr || text == reinterpret_cast<const char*>(-1))
+        return;  // NOLINT(performance-no-int-to-ptr)
     std::size_t n = std::strlen(text);
     if (g_restore.ResetLength + n >= sizeof g_restore.Reset) return;
     std::memcpy(g_restore.Reset + g_restore.ResetLength, text, n);
@@ -319,13 +321,13 @@ void TerminalHost::WaitWhileTooSmall(Platform& p) {
     while (Started && TooSmall() && !QuitQueued && !HungUp) {
         ShowTooSmall();
         ReadInput(p, 200);
-        if (g_restore.Resized) TakeResize();
+        if (g_restore.Resized != 0) TakeResize();
     }
 }
 
 void TerminalHost::Pump(Platform& p) {
     if (!Started) return;
-    if (g_restore.Resized) TakeResize();
+    if (g_restore.Resized != 0) TakeResize();
     if (TooSmall()) {
         WaitWhileTooSmall(p);
         return;
@@ -337,7 +339,7 @@ void TerminalHost::Pump(Platform& p) {
 
 void TerminalHost::Idle(Platform& p, int maxMs) {
     if (!Started) return;
-    if (g_restore.Resized) TakeResize();
+    if (g_restore.Resized != 0) TakeResize();
     if (TooSmall()) {
         WaitWhileTooSmall(p);
         return;
@@ -422,7 +424,7 @@ void TerminalHost::Paint(const Platform& p) {
 
 void TerminalHost::Present(const Platform& p) {
     if (!Started) return;
-    if (g_restore.Resized) TakeResize();
+    if (g_restore.Resized != 0) TakeResize();
     if (TooSmall()) {
         ShowTooSmall();
         return;

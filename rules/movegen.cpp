@@ -199,7 +199,7 @@ int GenerateMoves(const Position& pos, int lastPly, MoveBuffer& out) {
             put = OnBackRank(target) ? PutPromotions(put, move) : Put(put, move | Pack(0, 0, 0, kPawn, 0));
         }
         for (unsigned mask = captures.Pieces[static_cast<std::size_t>(v)]; mask != 0;) {
-            const int index = std::bit_width(mask) - 1;
+            const int index = static_cast<int>(std::bit_width(mask)) - 1;
             mask &= ~(1u << index);
             const PieceListEntry& capturer = own[static_cast<std::size_t>(index)];
             put = Put(put, capture | Pack(0, capturer.Square, 0, capturer.Kind, 0));
