@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "app/game.h"
+#include "cli/commands.h"
 #include "files/pgn_reader.h"
 #include "hosts/terminal.h"
 #include "platform/console_font.h"
-#include "rules/perft.h"
-#include "search/bench.h"
 #include "uci/uci.h"
 #ifdef VELMARIK_WINDOW
 #include "hosts/window.h"
@@ -20,13 +19,6 @@
 namespace {
 
 constexpr std::string_view kVersion = VELMARIK_VERSION;
-
-constexpr const char* kUsage =
-    "Usage: velmarik [--blocks | --window]\n"
-    "       velmarik --uci\n"
-    "       velmarik perft DEPTH [FEN]\n"
-    "       velmarik bench [DEPTH]\n"
-    "       velmarik pgn FILE\n";
 
 constexpr const char* kHelp =
     "Plays chess against you on an 80 x 25 text screen, in the terminal it is started in or in a\n"
@@ -48,7 +40,7 @@ constexpr const char* kHelp =
     "working directory. See velmarik(6) for the keys and every command word.\n";
 
 int Usage(std::FILE* out) {
-    std::fputs(kUsage, out);
+    velmarik::cli::PrintUsage(out);
     return out == stdout ? 0 : 2;
 }
 
@@ -74,6 +66,13 @@ int Play(const Choice& choice, const char* argv0) {
     options.ExecutablePath = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     if (options.ExecutablePath.empty() && argv0 != nullptr) options.ExecutablePath = argv0;
     std::string error;
+    // The log is created before a host takes the screen, so that a failure is said where it can be read.
+    velmarik::GameLog log;
+    if (!velmarik::CreateGameLogForRun(log, error)) {
+        std::fprintf(stderr, "velmarik: %s\n", error.c_str());
+        return 1;
+    }
+    options.Log = &log;
     if (choice.Window) {
 #ifdef VELMARIK_WINDOW
         velmarik::WindowHost host;
@@ -103,14 +102,16 @@ int Play(const Choice& choice, const char* argv0) {
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0] == "perft") return velmarik::RunPerftCommand({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "bench") return velmarik::RunBenchCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "perft")
+        return velmarik::cli::RunPerftCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "bench")
+        return velmarik::cli::RunBenchCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "pgn") return velmarik::RunPgnCommand({args.begin() + 1, args.end()});
     Choice choice;
     bool uci = false;
     for (std::string_view arg : args) {
         if (arg == "--help") {
-            std::fputs(kUsage, stdout);
+            velmarik::cli::PrintUsage(stdout);
             std::fputs("\n", stdout);
             std::fputs(kHelp, stdout);
             return 0;

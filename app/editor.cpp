@@ -5,6 +5,7 @@
 
 #include "app/game_record.h"
 #include "app/line_input.h"
+#include "app/play_move.h"
 #include "app/program.h"
 #include "display/board.h"
 #include "display/console.h"
@@ -58,9 +59,20 @@ EntryResult AskFileName(Program& program, std::string& typed) {
     return EntryResult::kEntered;
 }
 
-void ForgetExpectedReply(GameState& game) {
-    game.ExpectedReply() = NullMove;
-    game.AnnouncedScore = 0;
+// The game log and the book are the program's own files: a position must not be written over them, and
+// reading either as a position would only clear the board.
+bool RefuseProgramFile(Program& program, const std::string& typed) {
+    const std::string path = ResolvePath(typed);
+    std::string what;
+    if (!program.Log.Path.empty() && IsSameFile(path, program.Log.Path))
+        what = ": Partieprotokoll";
+    else if (!program.Book.Path.empty() && IsSameFile(path, program.Book.Path))
+        what =
+            ": Er\x94"
+            "ffnungsbuch";
+    if (what.empty()) return false;
+    ShowFileMessage(program, typed, typed + what);
+    return true;
 }
 
 void SetSide(Program& program, int side) {
@@ -110,7 +122,8 @@ bool TryToLeave(Program& program, bool changed) {
 void AcceptEditedPosition(Program& program) {
     ResetHistory(program.Pos);
     RebuildPieceLists(program.Pos);
-    ForgetExpectedReply(program.Game);
+    program.Book.BookPlyLimit = 0;
+    ClearExpectedReply(program);
 }
 
 EntryResult SavePosition(Program& program) {
@@ -118,6 +131,8 @@ EntryResult SavePosition(Program& program) {
     if (AskFileName(program, typed) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
     std::string error;
     if (typed.empty()) {
+        Wait(program.Machine, kFailureWaitMs);
+    } else if (RefuseProgramFile(program, typed)) {
         Wait(program.Machine, kFailureWaitMs);
     } else if (!WritePositionFile(program.Pos, program.Display.BoardFlipped, typed, error)) {
         ShowFileMessage(program, typed, error);
@@ -130,7 +145,7 @@ EntryResult SavePosition(Program& program) {
 EntryResult LoadPosition(Program& program, bool& changed) {
     std::string typed;
     if (AskFileName(program, typed) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
-    if (!typed.empty()) {
+    if (!typed.empty() && !RefuseProgramFile(program, typed)) {
         std::string error;
         const ReadPositionResult result =
             ReadPositionFile(program.Pos, program.Display.BoardFlipped, typed, error);

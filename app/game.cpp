@@ -101,7 +101,13 @@ void WriteGameLogLine(Program& program) {
     line.RootMovesSearched = r.RootMovesSearched;
     line.Seconds = r.SearchStopwatch.Seconds;
     // A line that cannot be written is reported; the game goes on and the next line is tried again.
-    if (!WriteLogLine(program.Log, line)) ShowMessage(program.Machine, program.Log.Error);
+    if (!WriteLogLine(program.Log, line)) ShowFailure(program, program.Log.Path, program.Log.Error);
+}
+
+bool CreateGameLogForRun(GameLog& log, std::string& error) {
+    if (CreateGameLog(log, kGameLogName)) return true;
+    error = "cannot create the game log: " + log.Error;
+    return false;
 }
 
 void StopProgram(Program& program) {
@@ -114,8 +120,12 @@ int RunGame(Platform& platform, Host& host, const GameOptions& options) {
     AttachHost(platform, &host);
     Program program(platform, host);
     // Without its log the program does not start; this is said before anything is drawn.
-    if (!CreateGameLog(program.Log, kGameLogName)) {
-        std::fprintf(stderr, "Velmarik: %s\n", program.Log.Error.c_str());
+    std::string error;
+    if (options.Log != nullptr) {
+        program.Log = *options.Log;
+        *options.Log = GameLog{};  // one owner, so it is closed once
+    } else if (!CreateGameLogForRun(program.Log, error)) {
+        std::fprintf(stderr, "velmarik: %s\n", error.c_str());
         return 1;
     }
     BuildGlyphs(platform);

@@ -24,94 +24,94 @@ int MainCommandOf(const std::string& line) {
     return 0;
 }
 
-GameHooks::GameHooks(Program& program) : program_(program) {
+GameHooks::GameHooks(Program& program) : Owner(program) {
     InputWaiting = &program.Machine.InputWaiting;
     NodeInterval = kServiceInterval;
 }
 
 bool GameHooks::PollInput() {
-    if (!program_.Game.Stopping && velmarik::PollInput(program_.Machine, program_.Display, program_.Input) ==
-                                       EntryResult::kStopProgram) {
-        program_.Game.Stopping = true;
-        program_.Input.InputLine.clear();
+    if (!Owner.Game.Stopping &&
+        velmarik::PollInput(Owner.Machine, Owner.Display, Owner.Input) == EntryResult::kStopProgram) {
+        Owner.Game.Stopping = true;
+        Owner.Input.InputLine.clear();
     }
-    return program_.Game.Stopping;
+    return Owner.Game.Stopping;
 }
 
 SearchEntry GameHooks::Entry() {
-    const std::string& line = program_.Input.InputLine;
+    const std::string& line = Owner.Input.InputLine;
     SearchEntry entry;
     entry.Empty = line.empty();
     // Matched afresh: ImmediateCommand may have replaced the line ("Move", "Spiel").
     const int code = MainCommandOf(line);
     entry.IsMove = code == kCommandMove;
     entry.PlayBestNow = code == kCommandSpiel;
-    entry.PlayerMove = program_.Game.PlayerMove;
+    entry.PlayerMove = Owner.Game.PlayerMove;
     return entry;
 }
 
 void GameHooks::ClearInputLine() {
-    program_.Input.InputLine.clear();
+    Owner.Input.InputLine.clear();
 }
 
 void GameHooks::MatchMainCommand() {
-    velmarik::MatchMainCommand(program_.Input);
+    velmarik::MatchMainCommand(Owner.Input);
 }
 
 void GameHooks::ImmediateCommand() {
-    if (velmarik::ImmediateCommand(program_) == EntryResult::kStopProgram) {
-        program_.Game.Stopping = true;
-        program_.Input.InputLine.clear();
+    if (velmarik::ImmediateCommand(Owner) == EntryResult::kStopProgram) {
+        Owner.Game.Stopping = true;
+        Owner.Input.InputLine.clear();
     }
 }
 
 void GameHooks::PlayPlayerMove() {
-    velmarik::PlayPlayerMove(program_);
+    velmarik::PlayPlayerMove(Owner);
 }
 
 void GameHooks::AllocateTime() {
-    velmarik::AllocateTime(program_);
+    velmarik::AllocateTime(Owner);
 }
 
 void GameHooks::ShowSideToMove(Colour side) {
-    velmarik::ShowSideToMove(program_.Machine, side);
+    velmarik::ShowSideToMove(Owner.Machine, side);
 }
 
 bool GameHooks::AtNodeInterval(std::uint64_t) {
-    ServiceHost(program_.Machine);
-    return program_.Game.Stopping;
+    ServiceHost(Owner.Machine);
+    return Owner.Game.Stopping;
 }
 
 ClockTime GameHooks::ReadClock() {
-    return ClockNow(program_.Machine);
+    return ClockNow(Owner.Machine);
 }
 
 void GameHooks::ShowNodes(std::uint64_t nodes, double seconds) {
-    velmarik::ShowNodes(program_.Machine, nodes, seconds);
+    velmarik::ShowNodes(Owner.Machine, nodes, seconds);
 }
 
 void GameHooks::ShowSearchTime(double seconds) {
-    velmarik::ShowSearchTime(program_.Machine, program_.Display, seconds);
+    velmarik::ShowSearchTime(Owner.Machine, Owner.Display, seconds);
 }
 
 void GameHooks::ShowSecondTime(double seconds) {
-    velmarik::ShowSecondTime(program_.Machine, program_.Display, seconds);
+    velmarik::ShowSecondTime(Owner.Machine, Owner.Display, seconds);
 }
 
 void GameHooks::ShowProgress(int depth, int current, int total, const Move& rootMove) {
-    velmarik::ShowProgress(program_.Machine, program_.Display, depth, current, total, rootMove);
+    velmarik::ShowProgress(Owner.Machine, Owner.Display, depth, current, total, rootMove);
 }
 
 void GameHooks::ShowLine(const SearchLine& line, int score) {
-    velmarik::ShowLine(program_.Machine, program_.Display, line, score);
+    velmarik::ShowLine(Owner.Machine, Owner.Display, line, score);
 }
 
 void GameHooks::ClearInputArea() {
-    velmarik::ClearInputArea(program_.Machine, program_.Display);
+    velmarik::ClearInputArea(Owner.Machine, Owner.Display);
 }
 
 void GameHooks::SwitchClock(Colour side) {
-    velmarik::SwitchClock(program_, side);
+    velmarik::SwitchClock(Owner, side);
 }
 
 }  // namespace velmarik

@@ -33,7 +33,7 @@ class GameHooks : public SearchHooks {
     void SwitchClock(Colour side) override;
 
   private:
-    Program& program_;
+    Program& Owner;
 };
 
 }  // namespace velmarik

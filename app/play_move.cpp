@@ -16,6 +16,7 @@ namespace velmarik {
 
 namespace {
 
+constexpr int kMessageEnd = 78;  // the last column inside the panel's frame
 constexpr int kAmbiguousHertz = 60;
 constexpr int kAmbiguousMs = 200;
 
@@ -93,6 +94,18 @@ bool PlayerMoveLegalNow(Program& program) {
     return false;
 }
 
+void ClearMessageLine(Platform& p) {
+    GoToField(p, MessageField);
+    WriteText(p, std::string(kMessageEnd - MessageField.Column + 1, ' '));
+}
+
+void ShowFailure(Program& program, const std::string& path, std::string text) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && text.starts_with(path)) text.erase(0, slash + 1);
+    ClearMessageLine(program.Machine);
+    ShowMessage(program.Machine, std::string_view(text).substr(0, kMessageEnd - MessageField.Column));
+}
+
 void ClearExpectedReply(Program& program) {
     program.Game.ExpectedReply() = NullMove;
     program.Game.AnnouncedScore = 0;
@@ -127,8 +140,7 @@ void AnnounceGameState(Program& program) {
     Platform& p = program.Machine;
     Position& pos = program.Pos;
 
-    GoToField(p, MessageField);
-    WriteText(p, std::string(21, ' '));
+    ClearMessageLine(p);
     GoToField(p, MessageField, 1);
 
     bool hasMove = false;

@@ -21,4 +21,9 @@ void PlayMove(Program& program, const Move& m);
 void AnnounceGameState(Program& program);
 void ClearExpectedReply(Program& program);
 
+// Blanks the message line to the panel's edge: a file error or "Remis 3x" reaches past its 21 columns.
+void ClearMessageLine(Platform& p);
+// A failure the player should know of, on the message line; a long file name is shown by its last part.
+void ShowFailure(Program& program, const std::string& path, std::string text);
+
 }  // namespace velmarik

@@ -22,10 +22,11 @@ void Search(Program& program) {
                    program.Game.SearchLevel);
 }
 
-// A read error switches the book off; the player learns why, and the game goes on.
+// A read error switches the book off; the player learns why, after the move that the program then
+// searched, so that its announcement does not wipe the message; and the game goes on.
 void ReportBookError(Program& program) {
     if (program.Book.Error.empty()) return;
-    ShowMessage(program.Machine, program.Book.Error);
+    ShowFailure(program, program.Book.Path, program.Book.Error);
     program.Book.Error.clear();
 }
 
@@ -35,10 +36,8 @@ void ReportBookError(Program& program) {
 bool TakeBookMove(Program& program) {
     BookState& book = program.Book;
     FindBookPosition(book, program.Pos);
-    ReportBookError(program);
     if (book.BookPosition <= 0) return false;
     const Move move = ChooseBookMove(book, program.Pos);
-    ReportBookError(program);
     if (move.Piece == 0) return false;
     SearchResults& r = program.Results;
     r.BestLine[0] = move;
@@ -110,6 +109,7 @@ void PlayStep(Program& program, Step& step) {
     NoteMover(program, true);
     PlayMove(program, pos.GameHistory[0]);
     CommitMove(pos);
+    ReportBookError(program);
     WriteGameLogLine(program);
     g.LastPlayerMove = NullMove;
 

@@ -9,37 +9,63 @@ namespace velmarik {
 
 namespace {
 
-using eval_detail::Idx;
 using eval_detail::Sq;
 
 struct BoardView {
     const Position& pos;
-    int KindAt(int s) const { return pos.Board[Idx(s)].Kind; }
-    bool Has(int kind, int s) const { return KindAt(s) == kind; }
-    bool PawnOn(int s) const { return Has(kPawn, s); }
-    std::uint8_t CountOnRank(int rank, int kindA, int kindB = -1) const {
+    PieceKind KindAt(Square square) const { return CellOf(pos, square).Kind; }
+    bool Has(PieceKind kind, Square square) const { return KindAt(square) == kind; }
+    bool PawnOn(Square square) const { return Has(kPawn, square); }
+    std::uint8_t CountOnRank(int rank, PieceKind kindA, PieceKind kindB = kNone) const {
         int n = 0;
         for (int f = 0; f < 8; ++f) {
-            const int k = KindAt((rank - 1) * 16 + f);
-            if (k == kindA || k == kindB) ++n;
+            const PieceKind k = KindAt(MakeSquare(rank - 1, f));
+            if (k == kindA || (kindB != kNone && k == kindB)) ++n;
         }
         return static_cast<std::uint8_t>(n);
     }
 };
 
-void RaiseRooks(EvalTables& ev, int colour, int from, int to) {
-    for (int s = from; s <= to; ++s) {
-        auto& v = ev.PieceSquare[Idx(colour)][kRook][Idx(s)];
+// Every square from `first` to `last` on one rank.
+void RaiseRooks(EvalTables& ev, Colour colour, Square first, Square last) {
+    for (int s = first; s <= last; ++s) {
+        auto& v = ev.PieceSquare[colour][kRook][ToSquare(s)];
         v = static_cast<std::int16_t>(v + 10);
     }
 }
 
-void Set(EvalTables& ev, int colour, int kind, int s, int value) {
-    ev.PieceSquare[Idx(colour)][Idx(kind)][Idx(s)] = static_cast<std::int16_t>(value);
+void Set(EvalTables& ev, Colour colour, PieceKind kind, Square square, int value) {
+    ev.PieceSquare[colour][kind][square] = static_cast<std::int16_t>(value);
 }
 
+// The rooks of `Colour` are raised on a stretch of a rank where one of the counts exceeds `Above`: the ranks
+// of the enemy pawns and kings, and the own king's rank.
+struct RookRaise {
+    std::uint8_t EvalTables::*Count;
+    int Above;
+    velmarik::Colour Colour;
+    Square First, Last;
+};
+constexpr std::array<RookRaise, 12> RookRaises{{
+    {&EvalTables::PawnsOnSecondRank, 1, kBlack, Sq('a', 2), Sq('h', 2)},
+    {&EvalTables::PawnsOnSeventhRank, 1, kWhite, Sq('a', 7), Sq('h', 7)},
+    {&EvalTables::KingsOnFirstRank, 0, kBlack, Sq('a', 2), Sq('h', 2)},
+    {&EvalTables::KingsOnEighthRank, 0, kWhite, Sq('a', 7), Sq('h', 7)},
+    {&EvalTables::KingsOnSecondRank, 0, kWhite, Sq('a', 2), Sq('h', 2)},
+    {&EvalTables::KingsOnSeventhRank, 0, kBlack, Sq('a', 7), Sq('h', 7)},
+    {&EvalTables::KingsOnFirstRank, 0, kWhite, Sq('c', 2), Sq('f', 2)},
+    {&EvalTables::KingsOnEighthRank, 0, kBlack, Sq('c', 7), Sq('f', 7)},
+    {&EvalTables::KingsOnFirstRank, 0, kWhite, Sq('c', 1), Sq('f', 1)},
+    {&EvalTables::KingsOnEighthRank, 0, kBlack, Sq('c', 8), Sq('f', 8)},
+    {&EvalTables::KingsOnFirstRank, 0, kWhite, Sq('a', 1), Sq('h', 1)},
+    {&EvalTables::KingsOnEighthRank, 0, kBlack, Sq('a', 8), Sq('h', 8)},
+}};
+
 struct BishopCorrection {
-    int Colour, Target, Value, Pawn, EitherA, EitherB;
+    velmarik::Colour Colour;
+    Square Target;
+    int Value;
+    Square Pawn, EitherA, EitherB;
 };
 constexpr std::array<BishopCorrection, 8> BishopCorrections{{
     {kWhite, Sq('b', 2), 82, Sq('b', 3), Sq('a', 2), Sq('c', 2)},
@@ -53,7 +79,10 @@ constexpr std::array<BishopCorrection, 8> BishopCorrections{{
 }};
 
 struct KnightCorrection {
-    int Colour, Target, Kind, On;  // kind 0: anything
+    velmarik::Colour Colour;
+    Square Target;
+    PieceKind Kind;  // kNone: anything
+    Square On;
 };
 constexpr std::array<KnightCorrection, 8> KnightCorrections{{
     {kWhite, Sq('c', 3), kBishop, Sq('b', 2)},
@@ -84,7 +113,7 @@ constexpr std::array<PawnCorrection, 8> PawnCorrections{{
     {'h', 2, 'g', 2, 3, 31, 26},
 }};
 
-constexpr int ForColour(int colour, int rank) {
+constexpr int ForColour(Colour colour, int rank) {
     return colour == kWhite ? rank : 9 - rank;
 }
 
@@ -104,28 +133,18 @@ void PositionalCorrections(EvalTables& ev, const Position& pos) {
     ev.PawnsOnSecondRank = board.CountOnRank(2, kPawn);
     ev.PawnsOnSeventhRank = board.CountOnRank(7, kPawn);
 
-    // Rooks on the ranks of the enemy pawns and kings, and on the own king's rank.
-    if (ev.PawnsOnSecondRank > 1) RaiseRooks(ev, kBlack, Sq('a', 2), Sq('h', 2));
-    if (ev.PawnsOnSeventhRank > 1) RaiseRooks(ev, kWhite, Sq('a', 7), Sq('h', 7));
-    if (ev.KingsOnFirstRank > 0) RaiseRooks(ev, kBlack, Sq('a', 2), Sq('h', 2));
-    if (ev.KingsOnEighthRank > 0) RaiseRooks(ev, kWhite, Sq('a', 7), Sq('h', 7));
-    if (ev.KingsOnSecondRank > 0) RaiseRooks(ev, kWhite, Sq('a', 2), Sq('h', 2));
-    if (ev.KingsOnSeventhRank > 0) RaiseRooks(ev, kBlack, Sq('a', 7), Sq('h', 7));
-    if (ev.KingsOnFirstRank > 0) RaiseRooks(ev, kWhite, Sq('c', 2), Sq('f', 2));
-    if (ev.KingsOnEighthRank > 0) RaiseRooks(ev, kBlack, Sq('c', 7), Sq('f', 7));
-    if (ev.KingsOnFirstRank > 0) RaiseRooks(ev, kWhite, Sq('c', 1), Sq('f', 1));
-    if (ev.KingsOnEighthRank > 0) RaiseRooks(ev, kBlack, Sq('c', 8), Sq('f', 8));
-    if (ev.KingsOnFirstRank > 0) RaiseRooks(ev, kWhite, Sq('a', 1), Sq('h', 1));
-    if (ev.KingsOnEighthRank > 0) RaiseRooks(ev, kBlack, Sq('a', 8), Sq('h', 8));
+    for (const RookRaise& r : RookRaises) {
+        if (ev.*r.Count > r.Above) RaiseRooks(ev, r.Colour, r.First, r.Last);
+    }
 
     // Pieces that block the central pawns or the bishops.
-    for (int kind : {kQueen, kRook, kBishop, kKnight}) {
+    for (const PieceKind kind : {kQueen, kRook, kBishop, kKnight}) {
         if (board.PawnOn(Sq('d', 2))) Set(ev, kWhite, kind, Sq('d', 3), 31);
         if (board.PawnOn(Sq('e', 2))) Set(ev, kWhite, kind, Sq('e', 3), 31);
         if (board.PawnOn(Sq('d', 7))) Set(ev, kBlack, kind, Sq('d', 6), 31);
         if (board.PawnOn(Sq('e', 7))) Set(ev, kBlack, kind, Sq('e', 6), 31);
     }
-    for (int kind : {kQueen, kRook}) {
+    for (const PieceKind kind : {kQueen, kRook}) {
         if (board.Has(kBishop, Sq('c', 1))) Set(ev, kWhite, kind, Sq('d', 2), 31);
         if (board.Has(kBishop, Sq('f', 1))) Set(ev, kWhite, kind, Sq('e', 2), 31);
         if (board.Has(kBishop, Sq('c', 8))) Set(ev, kBlack, kind, Sq('d', 7), 31);
@@ -146,7 +165,7 @@ void PositionalCorrections(EvalTables& ev, const Position& pos) {
     }
 
     // The wing pawns, valued by their neighbour towards the centre; the centre pawns at home last.
-    for (int colour = 0; colour < 2; ++colour) {
+    for (const Colour colour : {kWhite, kBlack}) {
         for (const auto& c : PawnCorrections) {
             const bool supported = board.PawnOn(Sq(c.OnFile, ForColour(colour, c.OnRankA))) ||
                                    board.PawnOn(Sq(c.OnFile, ForColour(colour, c.OnRankB)));
@@ -160,7 +179,7 @@ void PositionalCorrections(EvalTables& ev, const Position& pos) {
 void ShelterCastlingBonus(EvalTables& ev, const Position& pos) {
     if (ev.Endgame) return;
     const BoardView board{pos};
-    const int side = pos.SideToMove;
+    const Colour side = pos.SideToMove;
     const auto missing = [&](char file) {
         return !board.PawnOn(Sq(file, ForColour(side, 2))) && !board.PawnOn(Sq(file, ForColour(side, 3)));
     };

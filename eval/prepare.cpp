@@ -19,59 +19,58 @@ constexpr bool IsOfficer(int kind) {
 // Line sums along the four straight and the four diagonal directions; a walk runs over every piece but stops
 // on the first pawn, which still counts.
 void FillLineSums(EvalTables& ev, const Position& pos) {
-    for (int s = 119; s >= 0; --s) {
-        if (!OnBoard(s)) continue;
-        for (int c = 0; c < 2; ++c) {
+    for (const Square square : AllSquares) {
+        for (const Colour colour : {kWhite, kBlack}) {
             int sums[2] = {0, 0};
             for (int d = 0; d < 8; ++d) {
                 const int step = Directions[Idx(d)];
-                for (int t = s + step; OnBoard(t); t += step) {
-                    sums[d < 4 ? 0 : 1] += ev.LineWeight[Idx(c)][Idx(t)];
-                    if (pos.Board[Idx(t)].Kind == kPawn) break;
+                for (int t = square + step; OnBoard(t); t += step) {
+                    sums[d < 4 ? 0 : 1] += ev.LineWeight[colour][Idx(t)];
+                    if (CellOf(pos, ToSquare(t)).Kind == kPawn) break;
                 }
             }
-            ev.LineSum[Idx(c)][0][Idx(s)] = Byte(sums[0]);
-            ev.LineSum[Idx(c)][1][Idx(s)] = Byte(sums[1]);
+            ev.LineSum[colour][0][square] = Byte(sums[0]);
+            ev.LineSum[colour][1][square] = Byte(sums[1]);
         }
     }
 }
 
-std::int16_t KingValue(const EvalTables& ev, int colour, int s, bool whiteNotWeaker) {
+std::int16_t KingValue(const EvalTables& ev, Colour colour, Square square, bool whiteNotWeaker) {
     if (ev.MaterialAdvantage) {
-        const int weaker = whiteNotWeaker ? kBlack : kWhite;
-        return colour == weaker ? WeakKingTable[Idx(s)] : KingEndgameTable[Idx(s)];
+        const Colour weaker = whiteNotWeaker ? kBlack : kWhite;
+        return colour == weaker ? WeakKingTable[square] : KingEndgameTable[square];
     }
-    if (ev.QueenlessMiddlegame) return KingQueenlessTable[Idx(s)];
-    if (ev.Endgame) return KingEndgameTable[Idx(s)];
-    return KingSafetyTable[Idx(s)];
+    if (ev.QueenlessMiddlegame) return KingQueenlessTable[square];
+    if (ev.Endgame) return KingEndgameTable[square];
+    return KingSafetyTable[square];
 }
 
 void FillPieceSquare(EvalTables& ev, bool whiteNotWeaker) {
-    for (int s = 0; s < 120; ++s) {
-        if (!OnBoard(s)) continue;
-        for (int c = 0; c < 2; ++c) {
-            auto& table = ev.PieceSquare[Idx(c)];
-            const int rank = s >> 4;
-            const int rr = c == kWhite ? rank : 7 - rank;
-            const int l = ev.LineSum[Idx(c)][0][Idx(s)];
-            const int g = ev.LineSum[Idx(c)][1][Idx(s)];
-            table[kKing][Idx(s)] = KingValue(ev, c, s, whiteNotWeaker);
+    for (const Square square : AllSquares) {
+        for (const Colour colour : {kWhite, kBlack}) {
+            auto& table = ev.PieceSquare[colour];
+            const int rank = RankOf(square);
+            const int ownRank = colour == kWhite ? rank : 7 - rank;
+            const int straight = ev.LineSum[colour][0][square];
+            const int diagonal = ev.LineSum[colour][1][square];
+            table[kKing][square] = KingValue(ev, colour, square, whiteNotWeaker);
             if (ev.MaterialAdvantage) {
-                table[kQueen][Idx(s)] = 0;
-                table[kRook][Idx(s)] = 0;
-                table[kBishop][Idx(s)] = 0;
-                table[kKnight][Idx(s)] = 0;
+                table[kQueen][square] = 0;
+                table[kRook][square] = 0;
+                table[kBishop][square] = 0;
+                table[kKnight][square] = 0;
             } else {
-                table[kQueen][Idx(s)] = static_cast<std::int16_t>(QueenTable[Idx(s)] + (l + g) / 2);
-                table[kRook][Idx(s)] = static_cast<std::int16_t>(RookFileTable[Idx(s)] + l);
-                table[kBishop][Idx(s)] = static_cast<std::int16_t>(BishopTable[Idx(s)] + g);
-                table[kKnight][Idx(s)] = KnightTable[Idx(s)];
+                table[kQueen][square] =
+                    static_cast<std::int16_t>(QueenTable[square] + (straight + diagonal) / 2);
+                table[kRook][square] = static_cast<std::int16_t>(RookFileTable[square] + straight);
+                table[kBishop][square] = static_cast<std::int16_t>(BishopTable[square] + diagonal);
+                table[kKnight][square] = KnightTable[square];
             }
-            if (rr == 0 || rr == 7)
-                table[kPawn][Idx(s)] = 0;
+            if (ownRank == 0 || ownRank == 7)
+                table[kPawn][square] = 0;
             else
-                table[kPawn][Idx(s)] =
-                    ev.Endgame ? PawnEndgameTable[Idx(c)][Idx(s)] : PawnTable[Idx(c)][Idx(s)];
+                table[kPawn][square] =
+                    ev.Endgame ? PawnEndgameTable[colour][square] : PawnTable[colour][square];
         }
     }
 }
@@ -80,24 +79,24 @@ void AddToSquare(std::int16_t& value, int add) {
     value = static_cast<std::int16_t>(value + add);
 }
 
-// Chain bonuses for the pawns of s, passed-pawn values for the pawns of the other colour, and rook values on
-// the files of those passed pawns.
-void PawnChainsAndPassers(EvalTables& ev, int s) {
-    const int e = 1 - s;
+// Chain bonuses for the pawns of `colour`, passed-pawn values for the pawns of the other colour, and rook
+// values on the files of those passed pawns.
+void PawnChainsAndPassers(EvalTables& ev, Colour colour) {
+    const Colour enemy = OtherColour(colour);
     const int rookWeight = ev.Endgame ? 30 : ev.QueenlessMiddlegame ? 20 : 10;
     int own = 0;
     int freeFiles = 0xFF;
     int passed = 0;
     for (int rr = 1; rr <= 6; ++rr) {
         freeFiles &= ~(own | (own << 1) | (own >> 1)) & 0xFF;
-        passed |= ev.PawnRanks[Idx(e)][Idx(7 - rr)] & freeFiles;
+        passed |= ev.PawnRanks[enemy][Idx(7 - rr)] & freeFiles;
         const int prevLeft = (own << 1) & 0xFF;
         const int prevRight = own >> 1;
-        own = ev.PawnRanks[Idx(s)][Idx(rr)];
-        const int next = ev.PawnRanks[Idx(s)][Idx(rr + 1)];
-        const int rank = s == kWhite ? rr : 7 - rr;
+        own = ev.PawnRanks[colour][Idx(rr)];
+        const int next = ev.PawnRanks[colour][Idx(rr + 1)];
+        const int rank = colour == kWhite ? rr : 7 - rr;
         for (int f = 0; f < 8; ++f) {
-            const int q = rank * 16 + f;
+            const Square square = MakeSquare(rank, f);
             const int b = FileBit[Idx(f)];
             int bonus = 0;
             if ((((own << 1) | (own >> 1)) & b) != 0) bonus += 10;
@@ -108,13 +107,14 @@ void PawnChainsAndPassers(EvalTables& ev, int s) {
             if ((own & b) != 0) bonus += 5;
             const bool wing = f < 2 || f > 5;
             bonus = std::min(bonus, wing && !ev.Endgame ? 5 : 10);
-            AddToSquare(ev.PieceSquare[Idx(s)][kPawn][Idx(q)], bonus);
-            if ((freeFiles & b) != 0) ev.PieceSquare[Idx(e)][kPawn][Idx(q)] = PassedPawnValue[Idx(7 - rr)];
+            AddToSquare(ev.PieceSquare[colour][kPawn][square], bonus);
+            if ((freeFiles & b) != 0) ev.PieceSquare[enemy][kPawn][square] = PassedPawnValue[Idx(7 - rr)];
             if ((passed & b) != 0 && !ev.MaterialAdvantage) {
-                for (int c = 0; c < 2; ++c) {
-                    AddToSquare(ev.PieceSquare[Idx(c)][kRook][Idx(q)], rookWeight);
+                for (const Colour rooks : {kWhite, kBlack}) {
+                    AddToSquare(ev.PieceSquare[rooks][kRook][square], rookWeight);
                     if (rr == 6)
-                        AddToSquare(ev.PieceSquare[Idx(c)][kRook][Idx(q + PawnStep[Idx(s)])], rookWeight);
+                        AddToSquare(ev.PieceSquare[rooks][kRook][ToSquare(square + PawnStep[colour])],
+                                    rookWeight);
                 }
             }
         }
@@ -146,12 +146,11 @@ RootFigures PreparePosition(EvalTables& ev, const Position& pos) {
     std::array<int, 2> officerTotal{};
     int queens = 0;
     int pawns = 0;
-    for (int s = 0; s < 120; ++s) {
-        if (!OnBoard(s)) continue;
-        const BoardCell& cell = pos.Board[Idx(s)];
+    for (const Square square : AllSquares) {
+        const BoardCell& cell = CellOf(pos, square);
         if (IsOfficer(cell.Kind)) {
-            officerMaterial += PieceValue[Idx(cell.Kind)];
-            officerTotal[Idx(cell.Colour & 1)] += PieceValue[Idx(cell.Kind)];
+            officerMaterial += PieceValue[cell.Kind];
+            officerTotal[cell.Colour & 1] += PieceValue[cell.Kind];
         }
         if (cell.Kind == kQueen) ++queens;
         if (cell.Kind == kPawn) ++pawns;
@@ -170,15 +169,15 @@ RootFigures PreparePosition(EvalTables& ev, const Position& pos) {
     const bool whiteNotWeaker = officerTotal[kWhite] >= officerTotal[kBlack];
 
     // Line weights; with queens on the board the squares around the enemy king weigh more.
-    for (int c = 0; c < 2; ++c)
-        for (int s = 0; s < 120; ++s)
-            if (OnBoard(s)) ev.LineWeight[Idx(c)][Idx(s)] = static_cast<std::uint8_t>(SquareWeight[Idx(s)]);
+    for (const Colour colour : {kWhite, kBlack})
+        for (const Square square : AllSquares)
+            ev.LineWeight[colour][square] = static_cast<std::uint8_t>(SquareWeight[square]);
     if (ev.QueenMiddlegame) {
-        for (int c = 0; c < 2; ++c) {
-            const int king = pos.PieceList[Idx(1 - c)][0].Square;
+        for (const Colour colour : {kWhite, kBlack}) {
+            const Square king = KingSquare(pos, OtherColour(colour));
             for (int step : Directions) {
                 const int t = king + step;
-                if (OnBoard(t)) ev.LineWeight[Idx(c)][Idx(t)] = Byte(ev.LineWeight[Idx(c)][Idx(t)] + 10);
+                if (OnBoard(t)) ev.LineWeight[colour][Idx(t)] = Byte(ev.LineWeight[colour][Idx(t)] + 10);
             }
         }
     }
@@ -189,19 +188,21 @@ RootFigures PreparePosition(EvalTables& ev, const Position& pos) {
 
     // Pawns per relative rank, pawn files of the root.
     for (auto& ranks : ev.PawnRanks) ranks.fill(0);
-    for (int s = 0; s < 120; ++s) {
-        if (!OnBoard(s) || pos.Board[Idx(s)].Kind != kPawn) continue;
-        const int c = pos.Board[Idx(s)].Colour & 1;
-        const int rr = c == kWhite ? s >> 4 : 7 - (s >> 4);
-        ev.PawnRanks[Idx(c)][Idx(rr)] = Byte(ev.PawnRanks[Idx(c)][Idx(rr)] | FileBit[Idx(s & 7)]);
+    for (const Square square : AllSquares) {
+        const BoardCell& cell = CellOf(pos, square);
+        if (cell.Kind != kPawn) continue;
+        const Colour colour = ToColour(cell.Colour & 1);
+        const int ownRank = colour == kWhite ? RankOf(square) : 7 - RankOf(square);
+        auto& ranks = ev.PawnRanks[colour][Idx(ownRank)];
+        ranks = Byte(ranks | FileBit[Idx(FileOf(square))]);
     }
-    for (int c = 0; c < 2; ++c) {
+    for (const Colour colour : {kWhite, kBlack}) {
         PawnFileMasks masks;
         for (int rr = 1; rr <= 6; ++rr) {
-            masks.Doubled = Byte(masks.Doubled | (masks.Files & ev.PawnRanks[Idx(c)][Idx(rr)]));
-            masks.Files = Byte(masks.Files | ev.PawnRanks[Idx(c)][Idx(rr)]);
+            masks.Doubled = Byte(masks.Doubled | (masks.Files & ev.PawnRanks[colour][Idx(rr)]));
+            masks.Files = Byte(masks.Files | ev.PawnRanks[colour][Idx(rr)]);
         }
-        ev.PawnFiles(-1)[Idx(c)] = masks;
+        ev.PawnFiles(-1)[colour] = masks;
     }
 
     // The pawn structure of the root.
@@ -216,9 +217,7 @@ RootFigures PreparePosition(EvalTables& ev, const Position& pos) {
     ShelterCastlingBonus(ev, pos);
 
     // Material and placement of every piece.
-    for (int index = 0; index < 120; ++index) {
-        if (!OnBoard(index)) continue;
-        const Square square = ToSquare(index);
+    for (const Square square : AllSquares) {
         const BoardCell& cell = CellOf(pos, square);
         if (cell.Kind < kKing || cell.Kind > kPawn) continue;
         if (cell.Colour == pos.SideToMove)

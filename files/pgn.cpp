@@ -43,8 +43,8 @@ bool Fail(PgnRecord& record, int errnum, int fd) {
 bool WriteAll(int fd, const std::string& text, long long offset) {
     std::size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n =
-            pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(offset + done));
+        const ssize_t n = pwrite(fd, text.data() + done, text.size() - done,
+                                 static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = EIO;

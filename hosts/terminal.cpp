@@ -46,6 +46,10 @@ struct TerminalRestore {
     std::size_t ResetLength = 0;
     TerminalHost* Active = nullptr;
     bool ExitHookInstalled = false;
+    // What the program writes to standard error meanwhile would be lost with the screen: it is kept in
+    // a file and shown once the terminal is back.
+    int SavedStderr = -1;
+    std::FILE* HeldStderr = nullptr;
 };
 TerminalRestore g_restore;
 
@@ -60,6 +64,38 @@ void RestoreNow() {
     ssize_t ignored = write(STDOUT_FILENO, g_restore.Reset, g_restore.ResetLength);
     (void)ignored;
     tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.Saved);
+    if (g_restore.SavedStderr >= 0) {
+        dup2(g_restore.SavedStderr, STDERR_FILENO);
+        close(g_restore.SavedStderr);
+        g_restore.SavedStderr = -1;
+    }
+}
+
+void HoldStderr() {
+    std::fflush(stderr);
+    g_restore.HeldStderr = std::tmpfile();
+    if (g_restore.HeldStderr == nullptr) return;
+    g_restore.SavedStderr = dup(STDERR_FILENO);
+    if (g_restore.SavedStderr < 0 || dup2(fileno(g_restore.HeldStderr), STDERR_FILENO) < 0) {
+        if (g_restore.SavedStderr >= 0) close(g_restore.SavedStderr);
+        g_restore.SavedStderr = -1;
+        std::fclose(g_restore.HeldStderr);
+        g_restore.HeldStderr = nullptr;
+    }
+}
+
+// After RestoreNow: what was held goes to the real standard error.
+void ReleaseStderr() {
+    if (g_restore.HeldStderr == nullptr) return;
+    std::fflush(stderr);
+    std::rewind(g_restore.HeldStderr);
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, g_restore.HeldStderr)) > 0)
+        std::fwrite(buffer, 1, n, stderr);
+    std::fflush(stderr);
+    std::fclose(g_restore.HeldStderr);
+    g_restore.HeldStderr = nullptr;
 }
 
 void OnEndingSignal(int sig) {
@@ -116,6 +152,7 @@ std::int64_t Now() {
 
 TerminalHost::TerminalHost(PieceStyle style) : Style(style) {
     for (auto& row : Pairs) row.fill(-1);
+    Pending.reserve(kMaxPending);  // reading input never allocates
 }
 
 TerminalHost::~TerminalHost() {
@@ -185,6 +222,7 @@ bool TerminalHost::Start(std::string& error) {
         g_restore.ExitHookInstalled = true;
     }
 
+    HoldStderr();
     putp(kMouseOn);
     Started = true;
     FullRedraw = true;
@@ -196,10 +234,17 @@ void TerminalHost::Stop() {
     if (!Started) return;
     Started = false;
     putp(kMouseOff);
+    // The program has left its screen: a terminal without an alternate screen is left blank, as the text
+    // mode set afresh leaves it.
+    attrset(A_NORMAL);
+    erase();
+    refresh();
     curs_set(1);
     endwin();
     delscreen(set_term(nullptr));
+    std::fflush(stderr);
     RestoreNow();
+    ReleaseStderr();
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
         sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
     sigaction(SIGWINCH, &g_previousWinch, nullptr);
@@ -244,14 +289,21 @@ void TerminalHost::ReadInput(Platform& p, int timeoutMs) {
     if (HungUp && p.Keys.Count == 0) {
         // Nobody can answer any more: Ctrl+C ends whatever the program waits for.
         PushKey(p, keys::ScanCodeOf('C'), keys::kCtrlC);
-        QuitQueued = true;
     }
+}
+
+bool TerminalHost::QuitKeyWaiting(const Platform& p) const {
+    if (HungUp) return true;
+    for (int i = 0; i < p.Keys.Count; ++i) {
+        const KeyPress k = p.Keys.Queue[static_cast<std::size_t>((p.Keys.Head + i) % kKeyQueueSize)];
+        if ((k.ScanCode == 0 && k.CharCode == 0) || k.CharCode == keys::kCtrlC) return true;
+    }
+    return false;
 }
 
 void TerminalHost::Deliver(Platform& p, const TerminalEvent& e) {
     if (e.Kind == TerminalEvent::Type::kKey) {
         PushKey(p, e.ScanCode, e.CharCode);
-        if ((e.ScanCode == 0 && e.CharCode == 0) || e.CharCode == keys::kCtrlC) QuitQueued = true;
     } else if (e.Kind == TerminalEvent::Type::kMouse) {
         DeliverMouse(p, e);
     }
@@ -318,7 +370,8 @@ void TerminalHost::ShowTooSmall() {
 }
 
 void TerminalHost::WaitWhileTooSmall(Platform& p) {
-    while (Started && TooSmall() && !QuitQueued && !HungUp) {
+    // Ctrl+C and Ctrl+Break must reach the program even now: it stops waiting for them.
+    while (Started && TooSmall() && !QuitKeyWaiting(p)) {
         ShowTooSmall();
         ReadInput(p, 200);
         if (g_restore.Resized != 0) TakeResize();

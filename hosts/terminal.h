@@ -43,6 +43,7 @@ class TerminalHost : public Host {
     void ReadInput(Platform& p, int timeoutMs);
     void Deliver(Platform& p, const TerminalEvent& e);
     void DeliverMouse(Platform& p, const TerminalEvent& e);
+    bool QuitKeyWaiting(const Platform& p) const;
     void TakeResize();
     bool TooSmall() const;
     void ShowTooSmall();
@@ -58,7 +59,6 @@ class TerminalHost : public Host {
     bool FullRedraw = true;
     bool TooSmallShown = false;
     bool PaintPending = false;
-    bool QuitQueued = false;  // Ctrl+C or Ctrl+Break is on its way to the program
     bool HungUp = false;
     std::int64_t LastPaintMs = -1000, LastReadMs = -1000, IncompleteSinceMs = -1;
     std::vector<std::uint8_t> Pending;  // bytes read but not decoded yet

@@ -13,7 +13,9 @@ namespace velmarik {
 
 namespace {
 
-constexpr int kPaintIntervalMs = 16;
+// A repaint of the whole picture costs a few milliseconds with a software renderer: at most 30 a second
+// keep a thinking program's changes live without slowing its search much.
+constexpr int kPaintIntervalMs = 33;
 // A VGA runs its text mode at 70 frames a second: the cursor blinks every 8 frames, blinking
 // characters every 16.
 constexpr int kCursorHalfPeriodMs = 8 * 1000 / 70;

@@ -34,7 +34,8 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data) {
 }
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& d, std::size_t at) {
-    return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
+    return static_cast<std::uint32_t>(d[at]) | static_cast<std::uint32_t>(d[at + 1]) << 8 |
+           static_cast<std::uint32_t>(d[at + 2]) << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
 }
 
 // One UTF-8 character at d[at]; its length in `length`, 0 when malformed.
@@ -45,7 +46,7 @@ char32_t DecodeUtf8(const std::vector<std::uint8_t>& d, std::size_t at, std::siz
         length = 0;
         return 0;
     }
-    char32_t c = length == 1 ? b : b & (0x7F >> length);
+    char32_t c = static_cast<char32_t>(length == 1 ? b : b & (0x7F >> length));
     for (std::size_t i = 1; i < length; ++i) c = c << 6 | (d[at + i] & 0x3F);
     return c;
 }
@@ -103,7 +104,7 @@ bool ParsePsf(const std::vector<std::uint8_t>& d, ConsoleFont& font) {
                 if (!inSequences) font.GlyphOf.emplace(c, g);
             } else {
                 if (at + 2 > d.size()) return false;
-                char32_t c = d[at] | d[at + 1] << 8;
+                char32_t c = static_cast<char32_t>(d[at] | d[at + 1] << 8);
                 at += 2;
                 if (c == 0xFFFF) break;
                 if (c == 0xFFFE) {

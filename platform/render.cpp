@@ -20,7 +20,7 @@ void RenderScreen(const Platform& p, PixelImage& image) {
             Cell cell = p.Screen.At(column, row);
             if (pointer && column == pointerColumn && row == pointerRow) {
                 // The driver's text pointer: the cell's character and attribute through its two masks.
-                unsigned value = (cell.Char | cell.Attr << 8) & p.Mouse.ScreenMask;
+                unsigned value = static_cast<unsigned>(cell.Char | cell.Attr << 8) & p.Mouse.ScreenMask;
                 value ^= p.Mouse.PointerMask;
                 cell = {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
             }

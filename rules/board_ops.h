@@ -55,7 +55,7 @@ inline bool AttackedBy(const Position& pos, Colour colour, Square square) {
 
 // The bit rank * 8 + file of a square in a 64-bit set.
 inline int Square64(Square square) {
-    return RankOf(square) * 8 + FileOf(square);
+    return (square + FileOf(square)) >> 1;  // (16 rank + 2 file) / 2
 }
 
 // Exchanges the whole cells s and d; the piece from s now stands on d and its list entry follows it.

@@ -79,9 +79,8 @@ bool CheckPieceCounts(const Position& pos, std::string& error) {
     static constexpr std::array<const char*, 2> kNames{"white", "black"};
     std::array<int, 2> kings{};
     std::array<int, 2> pieces{};
-    for (int index = 0; index < 120; ++index) {
-        if (!OnBoard(index)) continue;
-        const BoardCell& cell = CellOf(pos, ToSquare(index));
+    for (const Square square : AllSquares) {
+        const BoardCell& cell = CellOf(pos, square);
         if (cell.Kind == kNone) continue;
         ++pieces[cell.Colour];
         if (cell.Kind == kKing) ++kings[cell.Colour];

@@ -74,12 +74,11 @@ bool BoardAndListsAgree(const Position& pos) {
         }
     }
     // Every piece on the board stands in its list, unless it is one the lists have no room for.
-    for (int index = 0; index < 120; ++index) {
-        if (!OnBoard(index)) continue;
-        const BoardCell& cell = CellOf(pos, ToSquare(index));
+    for (const Square square : AllSquares) {
+        const BoardCell& cell = CellOf(pos, square);
         if (cell.Kind == kNone || cell.ListIndex >= 16) continue;
         const PieceListEntry& entry = PieceListOf(pos, cell.Colour)[static_cast<std::size_t>(cell.ListIndex)];
-        if (entry.Kind != cell.Kind || entry.Square != index) return false;
+        if (entry.Kind != cell.Kind || entry.Square != square) return false;
     }
     return true;
 }
@@ -127,40 +126,49 @@ int FiftyMoveCount(const Position& pos) {
     return n;
 }
 
-// Follows pieces through the run of reversible moves instead of comparing boards: a candidate earlier
-// position equals the current one when every piece moved since then is back on its square.
+// How often the position on the board has occurred, this time included. Only the run of reversible moves
+// at the end of the history (GameHistory[first..top - 1]) can lead back to it, and an earlier position with
+// the same side to move is one an even number of plies back. Instead of comparing boards, the walk follows
+// pieces: the candidate position before move `candidate` equals the current one when every piece that
+// moved since then stands on its square again.
+// - For each move k from the newest down to the candidate, the piece that arrived on To(k) and did not move
+//   on is traced back through its side's earlier moves until the candidate's time; a piece that stood
+//   elsewhere then moves the candidate further back (to an even distance), and the test starts again.
+// - When every piece passes, that is one more occurrence; the search goes on from that position two plies
+//   further back, until the run is used up.
+// Pieces are told apart one by one, so two knights that exchanged squares give no repetition.
 int RepetitionCount(const Position& pos) {
     const HistoryArray& h = pos.GameHistory;
     int top = pos.Ply + 1;
-    int j = top;
-    while (j - 1 >= kHistoryLow && IsReversible(h[j - 1])) --j;
+    int first = top;
+    while (first - 1 >= kHistoryLow && IsReversible(h[first - 1])) --first;
     int count = 1;
-    if (top - j < 4) return 1;
-    int cand = top - 4;
+    if (top - first < 4) return 1;
+    int candidate = top - 4;
     for (;;) {
         bool restart = false;
-        for (int k = top - 1; k >= cand; --k) {
-            const int s = h[k].To;
+        for (int k = top - 1; k >= candidate; --k) {
+            const int arrived = h[k].To;
             bool movedOn = false;
-            for (int m = k + 2; m < top; m += 2) {
-                if (h[m].From == s) {
+            for (int later = k + 2; later < top; later += 2) {
+                if (h[later].From == arrived) {
                     movedOn = true;
                     break;
                 }
             }
             if (movedOn) continue;
-            int t = h[k].From;
+            int square = h[k].From;  // where the piece stood before move i
             int i = k;
             do {
-                if (i - 2 < j) return count;
+                if (i - 2 < first) return count;
                 i -= 2;
-                if (h[i].To == t) t = h[i].From;
-            } while (!(t == s && i <= cand + 1));
-            if (i < cand) {
-                cand = i;
-                if ((top - cand) % 2 != 0) {
-                    if (cand == j) return count;
-                    --cand;
+                if (h[i].To == square) square = h[i].From;
+            } while (!(square == arrived && i <= candidate + 1));
+            if (i < candidate) {
+                candidate = i;
+                if ((top - candidate) % 2 != 0) {
+                    if (candidate == first) return count;
+                    --candidate;
                 }
                 restart = true;
                 break;
@@ -168,9 +176,9 @@ int RepetitionCount(const Position& pos) {
         }
         if (restart) continue;
         ++count;
-        if (cand - 2 < j) return count;
-        top = cand;
-        cand -= 2;
+        if (candidate - 2 < first) return count;
+        top = candidate;
+        candidate -= 2;
     }
 }
 

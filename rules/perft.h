@@ -2,8 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
-#include <string_view>
+#include <functional>
 
 #include "rules/position.h"
 
@@ -15,7 +14,11 @@ namespace velmarik {
 // Ply + depth must stay within the history (depth up to 31 from Ply = -1; 0 is returned otherwise). The
 // position is left as it was.
 std::uint64_t Perft(Position& pos, int depth);
-// velmarik perft DEPTH [FEN]; returns the exit code.
-int RunPerftCommand(std::span<const std::string_view> args);
+// The same count split by the legal root moves in the generator's order: onRootMove hears each root move
+// with its own count; returns the total.
+std::uint64_t PerftRootMoves(Position& pos, int depth,
+                             const std::function<void(const Move&, std::uint64_t)>& onRootMove);
+// The deepest count the history holds from a position at the game level with Ply = -1.
+inline constexpr int kMaxPerftDepth = 30;
 
 }  // namespace velmarik

@@ -55,6 +55,14 @@ inline constexpr Colour OtherColour(Colour colour) {
     return static_cast<Colour>(colour ^ 1);
 }
 
+// The 64 squares of the board in index order, a1, b1, ..., h8: `for (const Square square : AllSquares)`.
+inline constexpr std::array<Square, 64> AllSquares = [] {
+    std::array<Square, 64> squares{};
+    for (std::size_t i = 0; i < squares.size(); ++i)
+        squares[i] = MakeSquare(static_cast<int>(i / 8), static_cast<int>(i % 8));
+    return squares;
+}();
+
 // One square of the board. An empty cell keeps Colour and ListIndex of the piece last taken from it, so
 // that a take back finds the victim's list entry again.
 struct BoardCell {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <new>
+#include <span>
 
 #include "rules/position.h"
 
@@ -51,7 +52,8 @@ struct AttackEntry {
     std::int16_t Step = 0;
 };
 
-// Indexed by a square difference -119..119; built once at start.
+// Indexed by a square difference -119..119. The table is complete at compile time; BuildAttackTable, the
+// start-up step, builds it again (the same table), so no other caller needs to.
 struct AttackTableType {
     std::array<AttackEntry, 239> Entries{};
     const AttackEntry& operator[](int difference) const {
@@ -127,6 +129,8 @@ class MoveBuffer {
     const Move& operator[](int i) const { return data()[i]; }
     Move* begin() { return data(); }
     const Move* begin() const { return data(); }
+    // The first n moves, for a range-for over what a generator wrote.
+    std::span<const Move> First(int n) const { return {data(), static_cast<std::size_t>(n)}; }
 
   private:
     alignas(Move) unsigned char Storage[kCapacity * sizeof(Move)];

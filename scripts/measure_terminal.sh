@@ -6,7 +6,7 @@
 #   scripts/measure_terminal.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-15}"
+seconds="${1:-30}"
 program="$(realpath build/velmarik)"
 [ -x "$program" ] || { echo "build velmarik first (scripts/play.sh or cmake --build build)"; exit 1; }
 
@@ -30,6 +30,8 @@ line="$(tm capture-pane -p -t run | sed -n 21p)"
 tm send-keys -t run q Enter
 terminal_nps="$(sed -n 's/.* \([0-9][0-9]*\) Pos\/s.*/\1/p' <<<"$line")"
 nodes="$(sed -n 's/.* \([0-9][0-9]*\) Pos .*/\1/p' <<<"$line")"
+# The screen shows nodes and rate as of its last update, over whole seconds: a long run keeps that error
+# small.
 
 uci_nps="$( (printf 'uci\nsetoption name OwnBook value false\nisready\nposition startpos\ngo movetime %d\n' \
   "$((seconds * 1000))"; sleep "$((seconds + 2))"; printf 'quit\n') | "$program" --uci |
@@ -37,6 +39,6 @@ uci_nps="$( (printf 'uci\nsetoption name OwnBook value false\nisready\nposition 
 
 echo "bench:                       $bench_nps nodes/s"
 echo "UCI, initial position, ${seconds} s: $uci_nps nodes/s"
-echo "terminal, initial position:   $terminal_nps nodes/s ($nodes nodes; the screen counts whole seconds)"
+echo "terminal, initial position:   $terminal_nps nodes/s ($nodes nodes, as the information line shows them)"
 awk -v t="$terminal_nps" -v b="$bench_nps" -v u="$uci_nps" 'BEGIN {
   printf "terminal against bench: %+.1f %%, against UCI on the same position: %+.1f %%\n", 100 * (t - b) / b, 100 * (t - u) / u }'

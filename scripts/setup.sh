@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when they are missing.
+# Installs the Debian packages the build and the tests need, when they are missing, and generates the German
+# locale that the test of locale-independent number formatting runs under.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libncurses-dev libsdl2-dev libpng-dev zlib1g-dev kbd console-setup-linux pgn-extract tmux ncurses-term
-  clang libclang-rt-14-dev clang-tidy cppcheck)
+packages=(cmake g++ make libgtest-dev libncurses-dev libsdl2-dev libpng-dev zlib1g-dev kbd console-setup-linux
+          pgn-extract tmux ncurses-term procps dpkg-dev groff-base clang-format locales clang libclang-rt-14-dev
+          clang-tidy cppcheck)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+sudo_cmd=""
+[ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+fi
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  echo "Generating the locale de_DE.UTF-8"
+  $sudo_cmd sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo_cmd tee -a /etc/locale.gen >/dev/null
+  $sudo_cmd locale-gen >/dev/null
 fi

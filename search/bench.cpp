@@ -4,14 +4,10 @@
 #include "search/bench.h"
 
 #include <array>
-#include <charconv>
 #include <chrono>
-#include <string>
 
 #include "eval/eval.h"
 #include "rules/fen.h"
-#include "rules/notation.h"
-#include "rules/rules.h"
 #include "search/search.h"
 
 namespace velmarik {
@@ -56,33 +52,23 @@ constexpr std::array<std::string_view, 30> kPositions{
     "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
 };
 
-bool ParseDepth(std::string_view text, int& depth) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), depth);
-    return ec == std::errc{} && end == text.data() + text.size() && depth >= 1 && depth <= kMaxSearchPly;
-}
-
-void PrintUsage() {
-    std::fprintf(stderr, "Usage: velmarik bench [DEPTH]   (DEPTH 1 to %d, default %d)\n", kMaxSearchPly,
-                 kDefaultBenchDepth);
-}
-
 }  // namespace
 
 std::span<const std::string_view> BenchPositions() {
     return kPositions;
 }
 
-BenchTotals RunBench(int depth, std::FILE* out) {
-    BuildAttackTable();
+BenchTotals RunBench(int depth, const std::function<void(const BenchResult&)>& onPosition) {
     BenchTotals totals;
     SearchHooks hooks;  // nothing shown, no input, no clock
     int number = 0;
     for (const std::string_view fen : kPositions) {
-        ++number;
+        BenchResult result;
+        result.Number = ++number;
+        result.Fen = fen;
         Position pos;
-        std::string error;
-        if (!SetFromFen(pos, fen, error)) {
-            if (out != nullptr) std::fprintf(out, "%2d  bad position: %s\n", number, error.c_str());
+        if (!SetFromFen(pos, fen, result.Error)) {
+            if (onPosition) onPosition(result);
             continue;
         }
         pos.Ply = 0;
@@ -97,33 +83,12 @@ BenchTotals RunBench(int depth, std::FILE* out) {
 
         totals.Nodes += results.NodeCount;
         totals.Seconds += elapsed.count();
-        if (out != nullptr) {
-            const Move& best = results.BestLine[0];
-            std::fprintf(out, "%2d  %-6s %7d %12llu  %s\n", number,
-                         best.Piece == 0 ? "-" : MoveToUci(best).c_str(), results.BestScore,
-                         static_cast<unsigned long long>(results.NodeCount), std::string(fen).c_str());
-        }
+        result.Best = results.BestLine[0];
+        result.Score = results.BestScore;
+        result.Nodes = results.NodeCount;
+        if (onPosition) onPosition(result);
     }
     return totals;
-}
-
-int RunBenchCommand(std::span<const std::string_view> args) {
-    int depth = kDefaultBenchDepth;
-    if (args.size() > 1) {
-        std::fputs("bench: too many arguments\n", stderr);
-        PrintUsage();
-        return 2;
-    }
-    if (args.size() == 1 && !ParseDepth(args[0], depth)) {
-        std::fprintf(stderr, "bench: bad DEPTH '%.*s'\n", static_cast<int>(args[0].size()), args[0].data());
-        PrintUsage();
-        return 2;
-    }
-    const BenchTotals totals = RunBench(depth, stdout);
-    const double rate = totals.Seconds > 0 ? static_cast<double>(totals.Nodes) / totals.Seconds : 0.0;
-    std::printf("\nNodes searched: %llu\nNodes/second: %.0f\n", static_cast<unsigned long long>(totals.Nodes),
-                rate);
-    return 0;
 }
 
 }  // namespace velmarik

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <functional>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "rules/position.h"
 
 namespace velmarik {
 
@@ -18,11 +21,18 @@ struct BenchTotals {
     double Seconds = 0.0;
 };
 
-// Searches every bench position with SearchLevel depth and no time limit; one line per position goes to
-// out unless it is null.
-BenchTotals RunBench(int depth, std::FILE* out);
+// What one bench position gave.
+struct BenchResult {
+    int Number = 0;  // from 1
+    std::string_view Fen;
+    std::string Error;  // not empty: the FEN was refused and nothing was searched
+    Move Best{};
+    int Score = 0;
+    std::uint64_t Nodes = 0;
+};
 
-// velmarik bench [DEPTH]; returns the exit code.
-int RunBenchCommand(std::span<const std::string_view> args);
+// Searches every bench position with SearchLevel depth and no time limit; onPosition, when given, hears
+// each result.
+BenchTotals RunBench(int depth, const std::function<void(const BenchResult&)>& onPosition = nullptr);
 
 }  // namespace velmarik

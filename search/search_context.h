@@ -52,7 +52,7 @@ struct SearchContext {
     NodeRecord RootRecord{};
     std::int16_t BaseScore = 0;
 
-    // Bookkeeping of this implementation.
+    // How the search finds its way back after input, and when it next calls its hooks.
     int SavedPly = 0;           // UnwindToRoot to ReplayFromRoot
     bool InputMayBeSet = true;  // InputLine may hold an entry, so the next poll must run
     bool HardStop = false;      // a hook asked to end the search now, in any iteration

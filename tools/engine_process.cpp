@@ -58,22 +58,22 @@ EngineProcess::EngineProcess(const std::vector<std::string>& argv) {
     }
     close(in[0]);
     close(out[1]);
-    pid_ = pid;
-    toChild_ = in[1];
-    fromChild_ = out[0];
+    Pid = pid;
+    ToChild = in[1];
+    FromChild = out[0];
 }
 
 EngineProcess::~EngineProcess() {
-    if (pid_ > 0) Finish(1000);
+    if (Pid > 0) Finish(1000);
 }
 
 bool EngineProcess::Send(const std::string& line) {
-    if (toChild_ < 0) return false;
+    if (ToChild < 0) return false;
     std::string data = line + "\n";
     const char* p = data.data();
     std::size_t left = data.size();
     while (left > 0) {
-        ssize_t n = write(toChild_, p, left);
+        ssize_t n = write(ToChild, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -87,28 +87,28 @@ bool EngineProcess::Send(const std::string& line) {
 bool EngineProcess::ReadLine(std::string& line, int timeoutMs) {
     const long long deadline = NowMs() + timeoutMs;
     for (;;) {
-        std::size_t nl = buffer_.find('\n');
+        std::size_t nl = Buffer.find('\n');
         if (nl != std::string::npos) {
-            line = buffer_.substr(0, nl);
+            line = Buffer.substr(0, nl);
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            buffer_.erase(0, nl + 1);
+            Buffer.erase(0, nl + 1);
             return true;
         }
-        if (eof_ || fromChild_ < 0) return false;
+        if (Eof || FromChild < 0) return false;
         long long left = deadline - NowMs();
         if (left <= 0) return false;
-        pollfd pfd{fromChild_, POLLIN, 0};
+        pollfd pfd{FromChild, POLLIN, 0};
         int r = poll(&pfd, 1, static_cast<int>(left));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return false;
         char chunk[4096];
-        ssize_t n = read(fromChild_, chunk, sizeof chunk);
+        ssize_t n = read(FromChild, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            eof_ = true;
+            Eof = true;
             continue;
         }
-        buffer_.append(chunk, static_cast<std::size_t>(n));
+        Buffer.append(chunk, static_cast<std::size_t>(n));
     }
 }
 
@@ -123,28 +123,28 @@ bool EngineProcess::WaitFor(const std::string& prefix, std::string& line, int ti
 }
 
 int EngineProcess::Finish(int timeoutMs) {
-    if (pid_ <= 0) return -1;
-    if (toChild_ >= 0) close(toChild_);
-    toChild_ = -1;
+    if (Pid <= 0) return -1;
+    if (ToChild >= 0) close(ToChild);
+    ToChild = -1;
     int status = 0;
     int result = -1;
     const long long deadline = NowMs() + timeoutMs;
     for (;;) {
-        pid_t r = waitpid(pid_, &status, WNOHANG);
-        if (r == pid_) {
+        pid_t r = waitpid(Pid, &status, WNOHANG);
+        if (r == Pid) {
             result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             break;
         }
         if (NowMs() >= deadline) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
+            kill(Pid, SIGKILL);
+            waitpid(Pid, &status, 0);
             break;
         }
         usleep(5000);
     }
-    if (fromChild_ >= 0) close(fromChild_);
-    fromChild_ = -1;
-    pid_ = -1;
+    if (FromChild >= 0) close(FromChild);
+    FromChild = -1;
+    Pid = -1;
     return result;
 }
 

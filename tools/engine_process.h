@@ -15,7 +15,7 @@ class EngineProcess {
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
 
-    bool Running() const { return pid_ > 0; }
+    bool Running() const { return Pid > 0; }
     bool Send(const std::string& line);
     // Reads one line (without the newline); false on end of file or when timeoutMs passes first.
     bool ReadLine(std::string& line, int timeoutMs);
@@ -26,11 +26,11 @@ class EngineProcess {
     int Finish(int timeoutMs);
 
   private:
-    int pid_ = -1;
-    int toChild_ = -1;
-    int fromChild_ = -1;
-    std::string buffer_;
-    bool eof_ = false;
+    int Pid = -1;
+    int ToChild = -1;
+    int FromChild = -1;
+    std::string Buffer;
+    bool Eof = false;
 };
 
 }  // namespace velmarik

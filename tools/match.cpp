@@ -65,9 +65,9 @@ bool StartEngine(EngineProcess& engine, const EngineConfig& config, std::string&
 
 bool InsufficientMaterial(const Position& pos) {
     int minors = 0;
-    for (int c = 0; c < 2; ++c) {
-        for (int i = 1; i <= pos.LastPiece[c]; ++i) {
-            int kind = pos.PieceList[c][i].Kind;
+    for (const Colour colour : {kWhite, kBlack}) {
+        for (int i = 1; i <= pos.LastPiece[colour]; ++i) {
+            const PieceKind kind = PieceListOf(pos, colour)[static_cast<std::size_t>(i)].Kind;
             if (kind == kQueen || kind == kRook || kind == kPawn) return false;
             if (kind == kBishop || kind == kKnight) ++minors;
         }

@@ -7,20 +7,20 @@
 
 namespace velmarik::uci {
 
-LineReader::LineReader(int fd) : fd_(fd) {
-    thread_ = std::thread([this] { Run(); });
+LineReader::LineReader(int fd) : Fd(fd) {
+    Thread = std::thread([this] { Run(); });
 }
 
 LineReader::~LineReader() {
-    stop_.store(true);
-    thread_.join();
+    StopReading.store(true);
+    Thread.join();
 }
 
 void LineReader::Push(std::string line) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lines_.push_back(std::move(line));
-    pending_.store(true, std::memory_order_release);
-    ready_.notify_one();
+    std::lock_guard<std::mutex> lock(Mutex);
+    Lines.push_back(std::move(line));
+    LinePending.store(true, std::memory_order_release);
+    Ready.notify_one();
 }
 
 void LineReader::Run() {
@@ -28,12 +28,12 @@ void LineReader::Run() {
     char chunk[4096];
     // A GUI may send a single enormous line; cap what one line may hold.
     constexpr std::size_t kMaxLine = 1 << 20;
-    while (!stop_.load()) {
-        pollfd pfd{fd_, POLLIN, 0};
+    while (!StopReading.load()) {
+        pollfd pfd{Fd, POLLIN, 0};
         int r = poll(&pfd, 1, 50);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) continue;
-        ssize_t n = read(fd_, chunk, sizeof chunk);
+        ssize_t n = read(Fd, chunk, sizeof chunk);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) break;
         for (ssize_t i = 0; i < n; ++i) {
@@ -46,33 +46,33 @@ void LineReader::Run() {
         }
     }
     if (!partial.empty()) Push(std::move(partial));
-    std::lock_guard<std::mutex> lock(mutex_);
-    ended_ = true;
-    pending_.store(true, std::memory_order_release);
-    ready_.notify_one();
+    std::lock_guard<std::mutex> lock(Mutex);
+    InputEnded = true;
+    LinePending.store(true, std::memory_order_release);
+    Ready.notify_one();
 }
 
 bool LineReader::Ended() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return ended_ && lines_.empty();
+    std::lock_guard<std::mutex> lock(Mutex);
+    return InputEnded && Lines.empty();
 }
 
 bool LineReader::TryPop(std::string& line) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (lines_.empty()) return false;
-    line = std::move(lines_.front());
-    lines_.pop_front();
-    pending_.store(!lines_.empty() || ended_, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(Mutex);
+    if (Lines.empty()) return false;
+    line = std::move(Lines.front());
+    Lines.pop_front();
+    LinePending.store(!Lines.empty() || InputEnded, std::memory_order_release);
     return true;
 }
 
 bool LineReader::Pop(std::string& line) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [this] { return !lines_.empty() || ended_; });
-    if (lines_.empty()) return false;
-    line = std::move(lines_.front());
-    lines_.pop_front();
-    pending_.store(!lines_.empty() || ended_, std::memory_order_release);
+    std::unique_lock<std::mutex> lock(Mutex);
+    Ready.wait(lock, [this] { return !Lines.empty() || InputEnded; });
+    if (Lines.empty()) return false;
+    line = std::move(Lines.front());
+    Lines.pop_front();
+    LinePending.store(!Lines.empty() || InputEnded, std::memory_order_release);
     return true;
 }
 

@@ -19,9 +19,9 @@ class LineReader {
     LineReader& operator=(const LineReader&) = delete;
 
     // The flag behind Pending, for a search that polls it directly.
-    const std::atomic<bool>* PendingFlag() const { return &pending_; }
+    const std::atomic<bool>* PendingFlag() const { return &LinePending; }
     // True when a line (or the end of input) is waiting; cheap.
-    bool Pending() const { return pending_.load(std::memory_order_acquire); }
+    bool Pending() const { return LinePending.load(std::memory_order_acquire); }
     // True once the input has ended and every line was taken.
     bool Ended();
     // Takes the next line without waiting; false when none is there.
@@ -33,14 +33,14 @@ class LineReader {
     void Run();
     void Push(std::string line);
 
-    int fd_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::string> lines_;
-    bool ended_ = false;
-    std::atomic<bool> pending_{false};
-    std::atomic<bool> stop_{false};
+    int Fd;
+    std::thread Thread;
+    std::mutex Mutex;
+    std::condition_variable Ready;
+    std::deque<std::string> Lines;
+    bool InputEnded = false;
+    std::atomic<bool> LinePending{false};
+    std::atomic<bool> StopReading{false};
 };
 
 }  // namespace velmarik::uci

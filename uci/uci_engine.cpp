@@ -35,25 +35,25 @@ std::string Join(const std::vector<std::string_view>& words, std::size_t from, s
 // become info lines.
 class UciEngine::Hooks : public SearchHooks {
   public:
-    explicit Hooks(UciEngine& engine) : engine_(engine) {
-        InputWaiting = engine.reader_.PendingFlag();
+    explicit Hooks(UciEngine& engine) : Engine(engine) {
+        InputWaiting = engine.Reader.PendingFlag();
         // A node limit below the usual interval is looked at when it is reached.
         NodeInterval =
-            engine.nodeLimit_ > 0 ? std::min(kDeadlineInterval, engine.nodeLimit_) : kDeadlineInterval;
+            engine.NodeLimit > 0 ? std::min(kDeadlineInterval, engine.NodeLimit) : kDeadlineInterval;
     }
 
     bool PollInput() override {
         std::string line;
         bool stop = false;
-        while (engine_.NextLine(line, false)) stop = engine_.HandleDuringSearch(line) || stop;
-        if (engine_.reader_.Ended()) {
-            engine_.quit_ = true;
+        while (Engine.NextLine(line, false)) stop = Engine.HandleDuringSearch(line) || stop;
+        if (Engine.Reader.Ended()) {
+            Engine.Quit = true;
             stop = true;
         }
         return stop;
     }
 
-    bool AtNodeInterval(std::uint64_t nodes) override { return engine_.LimitReached(nodes); }
+    bool AtNodeInterval(std::uint64_t nodes) override { return Engine.LimitReached(nodes); }
 
     ClockTime ReadClock() override {
         std::time_t t = std::time(nullptr);
@@ -65,45 +65,45 @@ class UciEngine::Hooks : public SearchHooks {
 
     void ShowProgress(int depth, int, int, const Move&) override {
         // A new iteration has begun: the one before it has ended.
-        if (depth != progressDepth_) {
-            progressDepth_ = depth;
-            if (depth > 1 && engine_.results_.BestLine[0].Piece != 0) engine_.SendInfo(depth - 1);
+        if (depth != ProgressDepth) {
+            ProgressDepth = depth;
+            if (depth > 1 && Engine.Results.BestLine[0].Piece != 0) Engine.SendInfo(depth - 1);
             // Each iteration takes several times the one before: begun past half the time aimed at, it
             // would end far past it, so the move found stands.
-            if (engine_.softMs_ >= 0) {
-                const auto spent = std::chrono::steady_clock::now() - engine_.thinkStart_;
-                if (spent >= std::chrono::milliseconds(engine_.softMs_) / 2) engine_.iterationCut_ = true;
+            if (Engine.SoftMs >= 0) {
+                const auto spent = std::chrono::steady_clock::now() - Engine.ThinkStart;
+                if (spent >= std::chrono::milliseconds(Engine.SoftMs) / 2) Engine.IterationCut = true;
             }
         }
     }
 
-    void ShowLine(const SearchLine&, int) override { engine_.SendInfo(engine_.results_.IterationDepth); }
+    void ShowLine(const SearchLine&, int) override { Engine.SendInfo(Engine.Results.IterationDepth); }
 
   private:
-    UciEngine& engine_;
-    int progressDepth_ = 0;
+    UciEngine& Engine;
+    int ProgressDepth = 0;
 };
 
 UciEngine::UciEngine(LineReader& reader, Writer writer, const std::string& bookPath)
-    : reader_(reader), writer_(std::move(writer)) {
-    if (!bookPath.empty()) OpenBook(book_, bookPath);
+    : Reader(reader), WriteLine(std::move(writer)) {
+    if (!bookPath.empty()) OpenBook(Book, bookPath);
     NewGame();
 }
 
 void UciEngine::NewGame() {
-    pos_ = Position{};
-    eval_ = EvalTables{};
-    results_ = SearchResults{};
-    SetUpInitialPosition(pos_);
-    ResetHistory(pos_);
-    pos_.GameSide = pos_.SideToMove;
-    pos_.PlyCount = 0;
-    book_.BookPlyLimit = book_.BookAvailable ? kBookPlyLimit : 0;
+    Pos = Position{};
+    Eval = EvalTables{};
+    Results = SearchResults{};
+    SetUpInitialPosition(Pos);
+    ResetHistory(Pos);
+    Pos.GameSide = Pos.SideToMove;
+    Pos.PlyCount = 0;
+    Book.BookPlyLimit = Book.BookAvailable ? kBookPlyLimit : 0;
 }
 
 int UciEngine::Run() {
     std::string line;
-    while (!quit_) {
+    while (!Quit) {
         if (!NextLine(line, true)) break;
         if (!Handle(line)) break;
     }
@@ -111,12 +111,12 @@ int UciEngine::Run() {
 }
 
 bool UciEngine::NextLine(std::string& line, bool wait) {
-    if (!queued_.empty()) {
-        line = std::move(queued_.front());
-        queued_.pop_front();
+    if (!Queued.empty()) {
+        line = std::move(Queued.front());
+        Queued.pop_front();
         return true;
     }
-    return wait ? reader_.Pop(line) : reader_.TryPop(line);
+    return wait ? Reader.Pop(line) : Reader.TryPop(line);
 }
 
 bool UciEngine::Handle(std::string_view line) {
@@ -146,16 +146,16 @@ bool UciEngine::Handle(std::string_view line) {
         // Nothing runs: a late stop or ponder hit after the search ended by itself. The other two are
         // accepted and ignored.
     } else if (cmd == "quit") {
-        quit_ = true;
+        Quit = true;
         return false;
     } else if (cmd == "d") {
         // Not UCI: shows the position the engine holds, for testing and for people at a terminal.
-        if (!positionError_.empty()) Send("info string position refused: " + positionError_);
-        Send("info string fen " + ToFen(pos_));
+        if (!PositionError.empty()) Send("info string position refused: " + PositionError);
+        Send("info string fen " + ToFen(Pos));
     } else {
         Send("info string unknown command '" + std::string(cmd) + "'");
     }
-    return !quit_;
+    return !Quit;
 }
 
 void UciEngine::SetOption(const std::vector<std::string_view>& words) {
@@ -175,16 +175,16 @@ void UciEngine::SetOption(const std::vector<std::string_view>& words) {
                    [](unsigned char ch) { return std::tolower(ch); });
     if (lower == "selective") {
         if (value == "true")
-            selective_ = true;
+            Selective = true;
         else if (value == "false")
-            selective_ = false;
+            Selective = false;
         else
             Send("info string option Selective takes true or false");
     } else if (lower == "ownbook") {
         if (value == "true")
-            ownBook_ = true;
+            OwnBook = true;
         else if (value == "false")
-            ownBook_ = false;
+            OwnBook = false;
         else
             Send("info string option OwnBook takes true or false");
     } else if (lower == "ponder") {
@@ -197,7 +197,7 @@ void UciEngine::SetOption(const std::vector<std::string_view>& words) {
             Send("info string option Move Overhead takes a whole number from 0 to " +
                  std::to_string(kMaxMoveOverheadMs));
         } else {
-            moveOverheadMs_ = ms;
+            MoveOverheadMs = ms;
         }
     } else {
         Send("info string unknown option '" + name + "'");
@@ -217,18 +217,18 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
         while (i < words.size() && words[i] != "moves") ++i;
         fen = Join(words, start, i);
     } else {
-        positionError_ = "position needs startpos or fen";
-        Send("info string " + positionError_);
+        PositionError = "position needs startpos or fen";
+        Send("info string " + PositionError);
         return;
     }
-    Position next = pos_;
+    Position next = Pos;
     std::string error;
     if (!SetFromFen(next, fen, error)) {
-        positionError_ = "bad fen: " + error;
-        Send("info string " + positionError_);
+        PositionError = "bad fen: " + error;
+        Send("info string " + PositionError);
         return;
     }
-    positionError_.clear();
+    PositionError.clear();
     // A game from the initial position carries the start mark that the book follows a game from.
     if (startpos) next.GameHistory[next.Ply].Captured = kKing;
     if (i < words.size() && words[i] == "moves") {
@@ -241,123 +241,124 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
             PlayAndCommitMove(next, *move);
         }
     }
-    pos_ = next;
+    Pos = next;
 }
 
 void UciEngine::StartPlan(const TimePlan& plan, std::chrono::steady_clock::time_point from) {
-    thinkStart_ = from;
-    hasDeadline_ = plan.Timed;
-    softMs_ = plan.Timed ? std::llround(plan.AllowanceSeconds * 1000.0) : -1;
-    if (hasDeadline_) hardDeadline_ = from + std::chrono::milliseconds(plan.HardLimitMs);
+    ThinkStart = from;
+    HasDeadline = plan.Timed;
+    SoftMs = plan.Timed ? std::llround(plan.AllowanceSeconds * 1000.0) : -1;
+    if (HasDeadline) HardDeadline = from + std::chrono::milliseconds(plan.HardLimitMs);
 }
 
 bool UciEngine::LimitReached(std::uint64_t nodes) {
-    if (nodeLimit_ > 0 && nodes >= nodeLimit_) return true;
-    if (iterationCut_) return true;
-    return hasDeadline_ && std::chrono::steady_clock::now() >= hardDeadline_;
+    if (NodeLimit > 0 && nodes >= NodeLimit) return true;
+    if (IterationCut) return true;
+    return HasDeadline && std::chrono::steady_clock::now() >= HardDeadline;
 }
 
 void UciEngine::Go(const std::vector<std::string_view>& words) {
     std::string error;
-    go_ = ParseGo({words.begin() + 1, words.end()}, error);
+    Request = ParseGo({words.begin() + 1, words.end()}, error);
     if (!error.empty()) Send("info string " + error);
-    if (!positionError_.empty()) {
-        Send("info string no move: the last position was refused (" + positionError_ + ")");
+    if (!PositionError.empty()) {
+        Send("info string no move: the last position was refused (" + PositionError + ")");
         Send("bestmove 0000");
         return;
     }
 
     // The root moves: all legal ones, or those of searchmoves that are legal here.
     MoveBuffer legal;
-    const int legalCount = GenerateLegalMoves(pos_, legal);
+    const int legalCount = GenerateLegalMoves(Pos, legal);
     std::size_t rootCount = 0;
-    for (const std::string& text : go_.SearchMoves) {
-        std::optional<Move> move = ParseUciMove(pos_, text);
+    for (const std::string& text : Request.SearchMoves) {
+        std::optional<Move> move = ParseUciMove(Pos, text);
         if (!move) {
             Send("info string searchmoves: '" + text + "' is not a legal move here");
             continue;
         }
-        if (std::find(rootMoves_.begin(), rootMoves_.begin() + static_cast<std::ptrdiff_t>(rootCount),
-                      *move) == rootMoves_.begin() + static_cast<std::ptrdiff_t>(rootCount)) {
-            rootMoves_[rootCount++] = *move;
+        if (std::find(RootMoves.begin(), RootMoves.begin() + static_cast<std::ptrdiff_t>(rootCount), *move) ==
+            RootMoves.begin() + static_cast<std::ptrdiff_t>(rootCount)) {
+            RootMoves[rootCount++] = *move;
         }
     }
-    if (!go_.SearchMoves.empty() && rootCount == 0) {
+    if (!Request.SearchMoves.empty() && rootCount == 0) {
         Send("info string searchmoves lists no legal move");
         Send("bestmove 0000");
         return;
     }
-    const std::size_t candidates = go_.SearchMoves.empty() ? static_cast<std::size_t>(legalCount) : rootCount;
+    const std::size_t candidates =
+        Request.SearchMoves.empty() ? static_cast<std::size_t>(legalCount) : rootCount;
     // The book knows nothing of searchmoves.
-    if (go_.SearchMoves.empty() && PlayBookMove()) return;
+    if (Request.SearchMoves.empty() && PlayBookMove()) return;
 
-    const Colour side = pos_.SideToMove;
-    TimePlan plan = PlanTime(go_, side, moveOverheadMs_, pos_.PlyCount / 2);
+    const Colour side = Pos.SideToMove;
+    TimePlan plan = PlanTime(Request, side, MoveOverheadMs, Pos.PlyCount / 2);
     // With one move to choose there is nothing to think about for long.
     if (plan.Timed && candidates <= 1) plan.AllowanceSeconds /= 4;
-    inputs_ = SearchInputs{};
-    inputs_.ClockSide = side;
-    inputs_.Selective = selective_;
-    inputs_.Multi = false;
-    inputs_.RootMoves = std::span<const Move>(rootMoves_.data(), rootCount);
+    Inputs = SearchInputs{};
+    Inputs.ClockSide = side;
+    Inputs.Selective = Selective;
+    Inputs.Multi = false;
+    Inputs.RootMoves = std::span<const Move>(RootMoves.data(), rootCount);
     // The time is kept here to the millisecond; the search's own stopwatch counts whole seconds.
-    inputs_.MoveAllowance = kNoLimit;
-    if (go_.Ponder) {
-        inputs_.Pondering = true;
-        inputs_.Thinking = false;
+    Inputs.MoveAllowance = kNoLimit;
+    if (Request.Ponder) {
+        Inputs.Pondering = true;
+        Inputs.Thinking = false;
     } else {
-        inputs_.Thinking = true;
+        Inputs.Thinking = true;
     }
-    searchStart_ = std::chrono::steady_clock::now();
-    StartPlan(plan, searchStart_);
-    iterationCut_ = false;
-    nodeLimit_ = go_.Nodes > 0 ? static_cast<std::uint64_t>(go_.Nodes) : 0;
-    stopReceived_ = false;
-    ponderHit_ = false;
-    lastInfo_.clear();
-    searching_ = true;
+    SearchStart = std::chrono::steady_clock::now();
+    StartPlan(plan, SearchStart);
+    IterationCut = false;
+    NodeLimit = Request.Nodes > 0 ? static_cast<std::uint64_t>(Request.Nodes) : 0;
+    StopReceived = false;
+    PonderHit = false;
+    LastInfo.clear();
+    Searching = true;
 
-    pos_.GameSide = side;
-    pos_.Ply = 0;
+    Pos.GameSide = side;
+    Pos.Ply = 0;
     Hooks hooks(*this);
-    SearchBestMove(pos_, eval_, results_, inputs_, hooks, go_.Depth > 0 ? go_.Depth : kSearchLevel);
-    pos_.Ply = -1;
+    SearchBestMove(Pos, Eval, Results, Inputs, hooks, Request.Depth > 0 ? Request.Depth : kSearchLevel);
+    Pos.Ply = -1;
 
     // Infinite and pondering searches answer only when told; a search that ended by itself waits.
-    while ((go_.Infinite || (go_.Ponder && !ponderHit_)) && !stopReceived_ && !quit_) {
+    while ((Request.Infinite || (Request.Ponder && !PonderHit)) && !StopReceived && !Quit) {
         std::string line;
         if (!NextLine(line, true)) {
-            quit_ = true;
+            Quit = true;
             break;
         }
         HandleDuringSearch(line);
     }
-    searching_ = false;
+    Searching = false;
     // What arrived for after this search comes before anything still unread.
-    queued_.insert(queued_.begin(), std::make_move_iterator(later_.begin()),
-                   std::make_move_iterator(later_.end()));
-    later_.clear();
-    goLater_ = false;
+    Queued.insert(Queued.begin(), std::make_move_iterator(Later.begin()),
+                  std::make_move_iterator(Later.end()));
+    Later.clear();
+    GoLater = false;
 
-    if (results_.BestLine[0].Piece != 0) SendInfo(results_.IterationDepth);
-    const Move& best = results_.BestLine[0];
+    if (Results.BestLine[0].Piece != 0) SendInfo(Results.IterationDepth);
+    const Move& best = Results.BestLine[0];
     if (best.Piece == 0) {
         Send("bestmove 0000");
         return;
     }
     std::string answer = "bestmove " + MoveToUci(best);
-    if (results_.BestLine[1].Piece != 0) answer += " ponder " + MoveToUci(results_.BestLine[1]);
+    if (Results.BestLine[1].Piece != 0) answer += " ponder " + MoveToUci(Results.BestLine[1]);
     Send(answer);
 }
 
 bool UciEngine::PlayBookMove() {
     // A ponder or infinite search answers only when told, so the book is for the engine's own moves.
-    if (!ownBook_ || go_.Ponder || go_.Infinite || !book_.BookAvailable) return false;
-    FindBookPosition(book_, pos_);
-    const Move move = book_.BookPosition > 0 ? ChooseBookMove(book_, pos_) : NullMove;
-    if (!book_.Error.empty()) {  // the book is off from now on
-        Send("info string " + book_.Error);
-        book_.Error.clear();
+    if (!OwnBook || Request.Ponder || Request.Infinite || !Book.BookAvailable) return false;
+    FindBookPosition(Book, Pos);
+    const Move move = Book.BookPosition > 0 ? ChooseBookMove(Book, Pos) : NullMove;
+    if (!Book.Error.empty()) {  // the book is off from now on
+        Send("info string " + Book.Error);
+        Book.Error.clear();
     }
     if (move.Piece == 0) return false;
     Send("info string book");
@@ -374,59 +375,59 @@ bool UciEngine::HandleDuringSearch(const std::string& line) {
         return false;
     }
     if (cmd == "quit") {
-        quit_ = true;
+        Quit = true;
         return true;
     }
     // Behind a go that waits for this search, every line belongs to that go: its stop, its ponder hit.
-    if (goLater_) {
-        later_.push_back(line);
+    if (GoLater) {
+        Later.push_back(line);
         return false;
     }
     if (cmd == "stop") {
-        stopReceived_ = true;
+        StopReceived = true;
         return true;
     }
     if (cmd == "ponderhit") {
-        if (!inputs_.Pondering) return false;
+        if (!Inputs.Pondering) return false;
         // The GUI's move was the one we pondered on: from now on this is our own timed search, and the
         // time spent so far was the opponent's.
-        ponderHit_ = true;
+        PonderHit = true;
         const auto now = std::chrono::steady_clock::now();
-        GoParams timed = go_;
+        GoParams timed = Request;
         timed.Ponder = false;
-        TimePlan plan = PlanTime(timed, inputs_.ClockSide, moveOverheadMs_, pos_.PlyCount / 2);
-        inputs_.Pondering = false;
-        inputs_.Thinking = true;
+        TimePlan plan = PlanTime(timed, Inputs.ClockSide, MoveOverheadMs, Pos.PlyCount / 2);
+        Inputs.Pondering = false;
+        Inputs.Thinking = true;
         StartPlan(plan, now);
         return false;
     }
     if (cmd == "uci" || cmd == "debug") return false;
     // position, go, setoption, ucinewgame: they belong after this search.
-    later_.push_back(line);
+    Later.push_back(line);
     if (cmd != "go") return false;
     // A new search without a stop before it: the GUI has moved on, so this one answers now.
-    goLater_ = true;
-    stopReceived_ = true;
+    GoLater = true;
+    StopReceived = true;
     return true;
 }
 
 void UciEngine::SendInfo(int depth) {
     const auto now = std::chrono::steady_clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - searchStart_).count();
-    const std::uint64_t nodes = results_.NodeCount;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - SearchStart).count();
+    const std::uint64_t nodes = Results.NodeCount;
     const std::uint64_t nps = ms > 0 ? nodes * 1000 / static_cast<std::uint64_t>(ms) : nodes * 1000;
-    std::string text = "info depth " + std::to_string(depth) + " score " + FormatScore(results_.BestScore) +
+    std::string text = "info depth " + std::to_string(depth) + " score " + FormatScore(Results.BestScore) +
                        " nodes " + std::to_string(nodes) + " nps " + std::to_string(nps) + " time " +
                        std::to_string(ms) + " pv";
-    for (const Move& m : results_.BestLine) {
+    for (const Move& m : Results.BestLine) {
         if (m.Piece == 0) break;
         text += " " + MoveToUci(m);
     }
     // The line may be reported twice for one change (new best move, then the iteration's end).
     const std::string key =
         std::to_string(depth) + " " + std::to_string(nodes) + text.substr(text.find(" pv"));
-    if (key == lastInfo_) return;
-    lastInfo_ = key;
+    if (key == LastInfo) return;
+    LastInfo = key;
     Send(text);
 }
 

@@ -50,40 +50,40 @@ class UciEngine {
     // Whether the search must end at this node-interval check.
     bool LimitReached(std::uint64_t nodes);
     void SendInfo(int depth);
-    void Send(const std::string& line) { writer_(line); }
+    void Send(const std::string& line) { WriteLine(line); }
 
-    LineReader& reader_;
-    Writer writer_;
+    LineReader& Reader;
+    Writer WriteLine;
 
-    Position pos_{};
-    EvalTables eval_{};
-    SearchResults results_{};
-    SearchInputs inputs_{};
-    bool selective_ = false;
-    std::int64_t moveOverheadMs_ = kDefaultMoveOverheadMs;
+    Position Pos{};
+    EvalTables Eval{};
+    SearchResults Results{};
+    SearchInputs Inputs{};
+    bool Selective = false;
+    std::int64_t MoveOverheadMs = kDefaultMoveOverheadMs;
     // Set when the last position command was refused: the GUI's position is not the one held.
-    std::string positionError_;
-    std::array<Move, kMaxMoves> rootMoves_{};
-    BookState book_{};
-    bool ownBook_ = true;
+    std::string PositionError;
+    std::array<Move, kMaxMoves> RootMoves{};
+    BookState Book{};
+    bool OwnBook = true;
 
     // The search under way.
-    bool searching_ = false;
-    bool stopReceived_ = false;
-    bool ponderHit_ = false;
-    bool quit_ = false;
-    GoParams go_{};
-    std::chrono::steady_clock::time_point searchStart_{};
-    std::chrono::steady_clock::time_point thinkStart_{};  // the go, or the ponder hit
-    std::chrono::steady_clock::time_point hardDeadline_{};
-    bool hasDeadline_ = false;
-    std::int64_t softMs_ = -1;   // no new iteration past half of this; -1: none
-    bool iterationCut_ = false;  // an iteration began too late: end at the next check
-    std::uint64_t nodeLimit_ = 0;
-    std::string lastInfo_;
-    std::deque<std::string> queued_;  // read but not yet handled, oldest first
-    std::deque<std::string> later_;   // read during the search, to be handled after it
-    bool goLater_ = false;            // later_ holds a go: what follows it belongs to that search
+    bool Searching = false;
+    bool StopReceived = false;
+    bool PonderHit = false;
+    bool Quit = false;
+    GoParams Request{};
+    std::chrono::steady_clock::time_point SearchStart{};
+    std::chrono::steady_clock::time_point ThinkStart{};  // the go, or the ponder hit
+    std::chrono::steady_clock::time_point HardDeadline{};
+    bool HasDeadline = false;
+    std::int64_t SoftMs = -1;   // no new iteration past half of this; -1: none
+    bool IterationCut = false;  // an iteration began too late: end at the next check
+    std::uint64_t NodeLimit = 0;
+    std::string LastInfo;
+    std::deque<std::string> Queued;  // read but not yet handled, oldest first
+    std::deque<std::string> Later;   // read during the search, to be handled after it
+    bool GoLater = false;            // Later holds a go: what follows it belongs to that search
 };
 
 }  // namespace velmarik::uci

@@ -56,7 +56,7 @@ TEST_F(EditorFiles, SaveAndLoadRoundTrip) {
     ASSERT_EQ(PositionEditor(r.prog), EntryResult::kEntered);
     EXPECT_TRUE(r.host.Exhausted());
     EXPECT_EQ(Get("POS.TXT"), kInitialFile);  // a new file gets the name as typed
-    for (int square = 0; square < 120; ++square) {
+    for (std::size_t square = 0; square < 120; ++square) {
         EXPECT_EQ(r.prog.Pos.Board[square].Kind, initial[square].Kind) << square;
         EXPECT_EQ(r.prog.Pos.Board[square].Colour, initial[square].Colour) << square;
     }
@@ -149,6 +149,44 @@ TEST_F(EditorFiles, AFailedLoadLeavesTheEditorUnchangedAndALoadThatOpenedChanges
         EXPECT_EQ(r.prog.Pos.Board[0x04].Kind, kKing);
         EXPECT_EQ(r.prog.Pos.SideToMove, kBlack);
         EXPECT_TRUE(r.host.Exhausted());
+    }
+}
+
+TEST_F(EditorFiles, TheGameLogAndTheBookAreNoPositionFiles) {
+    struct Case {
+        const char* Name;
+        const char* Keys;
+        const char* Message;
+        bool Waited;
+    };
+    const Case cases[] = {
+        {"save over the log", "a\rpartie.txt\r", "PARTIE.TXT: Partieprotokoll", true},
+        {"load the log", "l\rPartie.txt\r", "PARTIE.TXT: Partieprotokoll", false},
+        {"save over the book by another path", "a\r./opening.bok\r",
+         "OPENING.BOK: Er\x94"
+         "ffnungsbuch",
+         true},
+        {"load the book", "l\ropening.bok\r",
+         "OPENING.BOK: Er\x94"
+         "ffnungsbuch",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Put("OPENING.BOK", std::string("\xFF\x41\x83\x83", 4));
+        AppRig r;
+        ASSERT_TRUE(CreateGameLog(r.prog.Log, kGameLogName));
+        r.prog.Book.Path = PathOf("OPENING.BOK");
+        const Move e4 = PlayE4(r.prog.Pos);
+        r.host.Keys(c.Keys);  // the script ends on the editor's prompt, with the message shown
+        const std::int64_t before = TimeOfDayMs(r.p);
+        EXPECT_EQ(PositionEditor(r.prog), EntryResult::kStopProgram);
+        CloseGameLog(r.prog.Log);
+        EXPECT_EQ(r.Text(18, 51, 50 + static_cast<int>(std::string(c.Message).size())), c.Message);
+        EXPECT_EQ(TimeOfDayMs(r.p) - before >= 1500, c.Waited);
+        EXPECT_EQ(r.prog.Pos.Board[e4.To].Kind, kPawn);  // the board was not cleared
+        EXPECT_EQ(Get("partie.txt"), "\r\n");
+        EXPECT_EQ(Get("OPENING.BOK"), std::string("\xFF\x41\x83\x83", 4));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app_fixture.h"
+#include "search/search.h"
 #include "tests/support.h"
 
 namespace velmarik {
@@ -83,8 +84,8 @@ TEST(PositionEditor, LeavesOnlyWithAPossiblePosition) {
         EXPECT_EQ(pos.GameSide, c.WantSide);
         EXPECT_EQ(pos.Opponent, c.WantSide ^ 1);
         // The piece lists follow the board, so the move generator and the attack tests can run on it.
-        for (int colour = 0; colour < 2; ++colour) {
-            const int king = pos.PieceList[colour][0].Square;
+        for (const Colour colour : {kWhite, kBlack}) {
+            const Square king = KingSquare(pos, colour);
             EXPECT_EQ(pos.Board[king].Kind, kKing);
             EXPECT_EQ(pos.Board[king].Colour, colour);
         }
@@ -176,6 +177,22 @@ TEST(PositionEditor, CtrlCAndCtrlBreakStopTheProgram) {
         r.host.CtrlBreak().Keys("q\r");
         EXPECT_EQ(PositionEditor(r.prog), EntryResult::kStopProgram);
         EXPECT_FALSE(r.host.Exhausted());
+    }
+}
+
+TEST(PositionEditor, PawnsOnTheFirstAndLastRanksCanBePlayedAndSearched) {
+    for (const char* side : {"w", "s"}) {
+        SCOPED_TRACE(side);
+        AppRig r;
+        r.host.Keys(std::string("c\rw\rke1\rba1\rbh8\rbd7\rs\rka8\rbb1\rbg8\rbe2\r") + side + "\rq\r");
+        ASSERT_EQ(PositionEditor(r.prog), EntryResult::kEntered);
+        Position& pos = r.prog.Pos;
+        pos.Ply = 0;
+        SearchInputs inputs;
+        SearchHooks hooks;
+        SearchBestMove(pos, r.prog.Eval, r.prog.Results, inputs, hooks, 3);
+        EXPECT_NE(r.prog.Results.BestLine[0].Piece, 0);
+        EXPECT_EQ(Pieces(pos), "WBA1 SBB1 WKE1 SBE2 WBD7 SKA8 SBG8 WBH8");
     }
 }
 

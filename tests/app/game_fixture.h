@@ -18,6 +18,7 @@
 #include "platform/keys.h"
 #include "rules/fen.h"
 #include "rules/rules.h"
+#include "tests/support.h"
 
 namespace velmarik {
 
@@ -25,22 +26,22 @@ namespace velmarik {
 class ScratchDirectory {
   public:
     ScratchDirectory() {
-        old_ = std::filesystem::current_path();
+        PreviousFolder = std::filesystem::current_path();
         std::string pattern = (std::filesystem::temp_directory_path() / "velmarik-game-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        std::filesystem::current_path(path_);
+        Folder = mkdtemp(pattern.data());
+        std::filesystem::current_path(Folder);
     }
     ~ScratchDirectory() {
-        std::filesystem::current_path(old_);
+        std::filesystem::current_path(PreviousFolder);
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(Folder, ignored);
     }
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return Folder; }
 
   private:
-    std::filesystem::path old_, path_;
+    std::filesystem::path PreviousFolder, Folder;
 };
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
@@ -69,9 +70,7 @@ inline void TypeKeys(Platform& p, std::string_view text) {
     for (char c : text) PushKey(p, keys::ScanCodeOf(c), static_cast<std::uint8_t>(c));
 }
 
-inline int SquareOf(const char* name) {
-    return (name[1] - '1') * 16 + (name[0] - 'a');
-}
+using test::Sq;
 
 // The squares of a move as the player types them: "E2E4".
 inline std::string MoveKeys(const Move& m) {
@@ -112,7 +111,7 @@ struct GameRig {
             bool found = false;
             for (int i = 0; i < n && !found; ++i) {
                 const Move& c = legal[i];
-                if (c.From == SquareOf(m) && c.To == SquareOf(m + 2)) {
+                if (c.From == Sq(m) && c.To == Sq(m + 2)) {
                     PlayAndCommitMove(program.Pos, c);
                     found = true;
                 }

@@ -77,7 +77,7 @@ TEST(TakeBack, MinusKeepsTheMoveListInStepAndPlusReplays) {
     EXPECT_EQ(r.program.Pos.PlyCount, 2);
     EXPECT_EQ(ListedWhite(r), "Be2-e4");
     EXPECT_EQ(ListedBlack(r), "Be7-e5");
-    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(SquareOf("g1"))].Kind, kKnight);
+    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(Sq("g1"))].Kind, kKnight);
 
     ASSERT_TRUE(r.Enter("-"));  // Black's entry goes from the last line
     EXPECT_EQ(r.program.Pos.PlyCount, 1);
@@ -86,18 +86,18 @@ TEST(TakeBack, MinusKeepsTheMoveListInStepAndPlusReplays) {
 
     ASSERT_TRUE(r.Enter("+"));  // the board only: the list and the clocks stay
     EXPECT_EQ(r.program.Pos.PlyCount, 2);
-    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(SquareOf("e5"))].Kind, kPawn);
+    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(Sq("e5"))].Kind, kPawn);
     EXPECT_EQ(ListedBlack(r), "      ");
 
     ASSERT_TRUE(r.Enter("zu"));  // the board only
     EXPECT_EQ(r.program.Pos.PlyCount, 1);
-    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(SquareOf("e5"))].Kind, kNone);
+    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(Sq("e5"))].Kind, kNone);
 
     ASSERT_TRUE(r.Type("d7d5"));  // a new move drops the moves taken back
     ASSERT_TRUE(r.Enter("+"));
     EXPECT_EQ(r.program.Pos.PlyCount, 2);
-    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(SquareOf("d5"))].Kind, kPawn);
-    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(SquareOf("g1"))].Kind, kKnight);
+    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(Sq("d5"))].Kind, kPawn);
+    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(Sq("g1"))].Kind, kKnight);
     EXPECT_EQ(ListedBlack(r), "Bd7-d5");
 }
 
@@ -109,7 +109,7 @@ TEST(TakeBack, NothingToTakeBackOrReplayDoesNothing) {
         ASSERT_TRUE(r.Enter(word));
         EXPECT_EQ(r.program.Pos.PlyCount, 0) << word;
         EXPECT_EQ(r.program.Pos.Ply, -1) << word;
-        EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(SquareOf("e2"))].Kind, kPawn) << word;
+        EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(Sq("e2"))].Kind, kPawn) << word;
     }
     EXPECT_EQ(r.program.Pos.GameHistory[-1], before.GameHistory[-1]);
 }
@@ -124,7 +124,7 @@ TEST(MoveWord, TypedByHandIsPlayedOnlyWhenItsMoveIsLegalNow) {
     ASSERT_TRUE(r.Enter("-"));
     ASSERT_TRUE(r.Enter("mov"));  // back where e2-e4 was parsed: legal again
     EXPECT_EQ(r.program.Pos.PlyCount, 1);
-    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(SquareOf("e4"))].Kind, kPawn);
+    EXPECT_EQ(r.program.Pos.Board[static_cast<std::size_t>(Sq("e4"))].Kind, kPawn);
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ namespace velmarik {
 namespace {
 
 std::string AnotherMove(const Move& reply) {
-    return reply.From == SquareOf("a7") ? "H7H6" : "A7A6";
+    return reply.From == Sq("a7") ? "H7H6" : "A7A6";
 }
 
 TEST(Pondering, AnotherMoveTypedWhilePonderingIsPlayedWhereThePlayerIs) {
@@ -149,7 +149,7 @@ TEST(Pondering, AnotherMoveTypedWhilePonderingIsPlayedWhereThePlayerIs) {
     ASSERT_EQ(script.PonderStarts, 2);
     const Position& pos = r.program.Pos;
     EXPECT_EQ(pos.PlyCount, 3);  // the second guess was taken back when the program stopped
-    EXPECT_EQ(pos.GameHistory[-2].From, SquareOf(AnotherMove(script.expected[0]) == "A7A6" ? "a7" : "h7"));
+    EXPECT_EQ(pos.GameHistory[-2].From, Sq(AnotherMove(script.expected[0]) == "A7A6" ? "a7" : "h7"));
     EXPECT_NE(pos.GameHistory[-2], script.expected[0]);
     // The log's second line holds the player's move, then the program's answer.
     const std::string log = r.Log();
@@ -219,7 +219,7 @@ std::string HelpingMove(Position& pos) {
     }
     for (const char* m : {"g2g4", "f2f3", "a2a3", "h2h3", "b2b3", "c2c3"})
         for (int i = 0; i < n; ++i)
-            if (moves[i].From == SquareOf(m) && moves[i].To == SquareOf(m + 2)) return MoveKeys(moves[i]);
+            if (moves[i].From == Sq(m) && moves[i].To == Sq(m + 2)) return MoveKeys(moves[i]);
     return n > 0 ? MoveKeys(moves[0]) : "";
 }
 
@@ -252,6 +252,127 @@ TEST(WholeGame, FromTheStartScreenToMateWithTheProgramAnsweringFromTheBookThenFr
     EXPECT_NE(log.find(" 0/ 0"), std::string::npos) << log;       // a book answer
     EXPECT_TRUE(log.find("124.50") != std::string::npos) << log;  // the mating move found by the search
     EXPECT_LT(movesTyped, 10);
+}
+
+}  // namespace
+}  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+// White's king has one move, Kh1-h2, and the position after it has stood on the board twice before.
+TEST(AutoPlay, ARepetitionStartsANewGame) {
+    GameRig r;
+    r.Start();
+    r.SetPosition("8/8/8/8/8/8/5k2/7K w - - 0 1");
+    r.PlayMoves({"h1h2", "f2e2", "h2h1", "e2f2", "h1h2", "f2e2", "h2h1", "e2f2"});
+    r.program.Game.AutoPlay = true;
+    r.program.Game.Mode = GameMode::kProgramTurn;
+    bool restarted = false;
+    r.host.OnPump = [&](Platform& p) {
+        // The next game's first search: enough.
+        if (r.program.Pos.PlyCount == 0 && r.program.Pos.Board[Sq("e2")].Kind == kPawn) {
+            restarted = true;
+            TypeKeys(p, "\x03");
+        } else if (r.program.Pos.PlyCount >= 12) {
+            TypeKeys(p, "\x03");  // the same game goes on: stop, and fail
+        }
+    };
+    r.RunToEnd();
+    EXPECT_TRUE(restarted);
+    const std::string log = r.Log();
+    EXPECT_NE(log.find("Kh1-h2"), std::string::npos) << log;  // the repeating move was played and logged
+}
+
+TEST(AutoPlay, FarBehindTheSideThatMovedStartsANewGame) {
+    GameRig r;
+    r.Start();
+    r.SetPosition("3qqk2/8/8/8/8/8/8/K7 w - - 0 1");
+    r.program.Game.AutoPlay = true;
+    r.program.Game.Mode = GameMode::kProgramTurn;
+    bool restarted = false;
+    r.host.OnPump = [&](Platform& p) {
+        if (r.program.Pos.PlyCount == 0 && r.program.Pos.Board[Sq("e2")].Kind == kPawn) {
+            restarted = true;
+            TypeKeys(p, "\x03");
+        } else if (r.program.Pos.PlyCount >= 12) {
+            TypeKeys(p, "\x03");  // the same game goes on: stop, and fail
+        }
+    };
+    r.RunToEnd();
+    EXPECT_TRUE(restarted);
+    const std::string log = r.Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;  // one move of White, then the new game
+}
+
+}  // namespace
+}  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+TEST(Clocks, EachMoveSwitchesTheClockAndMidnightIsNoJump) {
+    GameRig r;
+    SetTimeOfDay(r.p, 23, 59, 50);
+    r.Start();
+    ASSERT_TRUE(r.Enter("m"));
+    r.host.ClockStep(5000);  // the first move's time is not counted: no clock runs yet
+    ASSERT_TRUE(r.Type("e2e4"));
+    r.host.ClockStep(20000);  // Black's clock, across midnight
+    ASSERT_TRUE(r.Type("e7e5"));
+    r.host.ClockStep(7000);
+    ASSERT_TRUE(r.Type("g1f3"));
+    const GameState& g = r.program.Game;
+    EXPECT_DOUBLE_EQ(g.Clocks[kWhite].Seconds, 7);
+    EXPECT_DOUBLE_EQ(g.Clocks[kBlack].Seconds, 20);
+    EXPECT_EQ(r.Text(6, 53, 69), "Schwarz:  00 : 20");
+    EXPECT_EQ(r.Text(5, 53, 69), "Wei\xE1   :  00 : 07");
+    EXPECT_EQ(g.Search.ClockSide, kBlack);
+    // A take-back leaves the clocks alone: Black's goes on running.
+    r.host.ClockStep(3000);
+    ASSERT_TRUE(r.Enter("-"));
+    EXPECT_EQ(g.Search.ClockSide, kBlack);
+    EXPECT_TRUE(g.ClockRunning);
+    r.host.ClockStep(4000);
+    ASSERT_TRUE(r.Type("d2d4"));  // White's move again, on Black's running clock: 3 + 4 more seconds
+    EXPECT_DOUBLE_EQ(g.Clocks[kBlack].Seconds, 27);
+    EXPECT_DOUBLE_EQ(g.Clocks[kWhite].Seconds, 7);
+}
+
+}  // namespace
+}  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+// White is mated (1. f3 e5 2. g4 Qh4#): the program, asked to move for White, finds nothing to play.
+TEST(NoLegalMove, SpielPlaysNothingAndReturnsToThePrompt) {
+    GameRig r;
+    r.Start();
+    r.PlayMoves({"f2f3", "e7e5", "g2g4", "d8h4"});
+    ASSERT_TRUE(r.Enter("s"));
+    EXPECT_EQ(r.program.Pos.PlyCount, 4);
+    EXPECT_EQ(r.Log(), "\r\n");
+    EXPECT_EQ(r.program.Game.ExpectedReply().Piece, kNone);
+}
+
+TEST(NoLegalMove, AutoPlayStartsANewGame) {
+    GameRig r;
+    r.Start();
+    r.PlayMoves({"f2f3", "e7e5", "g2g4", "d8h4"});
+    r.program.Game.AutoPlay = true;
+    bool restarted = false;
+    r.host.OnPump = [&](Platform& p) {
+        if (r.program.Game.Search.Thinking && r.program.Pos.PlyCount == 0 && !restarted) {
+            restarted = true;
+            TypeKeys(p, "\x03");  // the new game's first search: enough
+        }
+    };
+    r.host.Keys("s").Enter();
+    r.RunToEnd();
+    EXPECT_TRUE(restarted);
+    EXPECT_EQ(r.program.Pos.Board[Sq("f2")].Kind, kPawn);
+    EXPECT_EQ(r.Log(), "\r\n");
 }
 
 }  // namespace

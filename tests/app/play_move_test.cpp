@@ -58,8 +58,8 @@ TEST_P(ParsePlayerMoveTest, Entry) {
     ParsePlayerMove(r.program);
     EXPECT_EQ(r.program.Input.InputLine, c.Line);
     if (c.Move != nullptr) {
-        EXPECT_EQ(r.program.Game.PlayerMove.From, SquareOf(c.Move));
-        EXPECT_EQ(r.program.Game.PlayerMove.To, SquareOf(c.Move + 2));
+        EXPECT_EQ(r.program.Game.PlayerMove.From, Sq(c.Move));
+        EXPECT_EQ(r.program.Game.PlayerMove.To, Sq(c.Move + 2));
         EXPECT_EQ(r.program.Game.PlayerMove.Piece, c.Piece);
     }
     const bool toned = std::any_of(r.host.Tones().begin(), r.host.Tones().end(), [](const auto& t) {

@@ -41,21 +41,21 @@ class BookBuilderTest : public ::testing::Test {
   protected:
     void TearDown() override {
         std::error_code ec;
-        fs::remove(path_, ec);
+        fs::remove(Path, ec);
     }
     void Build(const std::string& table) {
         std::istringstream in(table);
-        const auto lines = tools::ReadOpeningTable(in, "fixture.tsv", warnings_);
-        const std::vector<std::uint8_t> bytes = tools::BuildBook(lines, warnings_);
-        std::ofstream(path_, std::ios::binary)
+        const auto lines = tools::ReadOpeningTable(in, "fixture.tsv", Warnings);
+        const std::vector<std::uint8_t> bytes = tools::BuildBook(lines, Warnings);
+        std::ofstream(Path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        OpenBook(book_, path_.string());
-        ASSERT_TRUE(book_.BookAvailable);
+        OpenBook(Book, Path.string());
+        ASSERT_TRUE(Book.BookAvailable);
     }
 
-    fs::path path_ = fs::path(::testing::TempDir()) / "velmarik_book_builder_test.bok";
-    BookState book_;
-    std::vector<std::string> warnings_;
+    fs::path Path = fs::path(::testing::TempDir()) / "velmarik_book_builder_test.bok";
+    BookState Book;
+    std::vector<std::string> Warnings;
 };
 
 // The line of row 10 reaches a position of 65 moves; its ninth move Kd1 is the 64th of them.
@@ -104,7 +104,7 @@ TEST_F(BookBuilderTest, BuildsTheTreeWithMainLinesFirst) {
         for (const std::string& san : c.Game) game += san + " ";
         SCOPED_TRACE(game);
         Position pos = test::NewGameOf(c.Game);
-        EXPECT_EQ(BookMoves(book_, pos), c.Moves);
+        EXPECT_EQ(BookMoves(Book, pos), c.Moves);
     }
     // The tie orders above are the generator's.
     Position start = test::NewGameOf({});
@@ -122,7 +122,7 @@ TEST_F(BookBuilderTest, WarnsAboutEveryLineItCannotStore) {
         "line",
         "fixture.tsv:11: 'd5' names no legal move, line left out",
     };
-    EXPECT_EQ(warnings_, expected);
+    EXPECT_EQ(Warnings, expected);
 }
 
 // The book that ships: every byte is reached by walking the tree, each names a legal move, and the

@@ -23,46 +23,46 @@ class BookTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::path(::testing::TempDir()) /
-                (std::string("velmarik_book_") + info->test_suite_name() + "_" + info->name() + ".bok");
+        Path = fs::path(::testing::TempDir()) /
+               (std::string("velmarik_book_") + info->test_suite_name() + "_" + info->name() + ".bok");
         NewGame();
     }
     void TearDown() override {
         std::error_code ec;
-        fs::remove(path_, ec);
+        fs::remove(Path, ec);
     }
 
     void Open(const std::vector<std::uint8_t>& bytes) {
-        std::ofstream(path_, std::ios::binary)
+        std::ofstream(Path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        OpenBook(book_, path_.string());
-        SeedBookRandom(book_, 1);
-        book_.BookPlyLimit = book_.BookAvailable ? kBookPlyLimit : 0;
+        OpenBook(Book, Path.string());
+        SeedBookRandom(Book, 1);
+        Book.BookPlyLimit = Book.BookAvailable ? kBookPlyLimit : 0;
     }
 
     // A game from the initial position, as the program starts one: the start mark under the first move.
     void NewGame() {
-        pos_ = test::Initial();
-        pos_.GameHistory[-1].Captured = kKing;  // the start mark
-        book_.BookPlyLimit = book_.BookAvailable ? kBookPlyLimit : 0;
+        Pos = test::Initial();
+        Pos.GameHistory[-1].Captured = kKing;  // the start mark
+        Book.BookPlyLimit = Book.BookAvailable ? kBookPlyLimit : 0;
     }
 
     // A lookup, checked to leave the position as it found it.
     bool Lookup() {
-        const Position before = pos_;
-        FindBookPosition(book_, pos_);
-        test::ExpectSameBoard(pos_, before);
-        EXPECT_TRUE(pos_.GameHistory.Slots == before.GameHistory.Slots);
-        EXPECT_EQ(pos_.Ply, before.Ply);
-        EXPECT_EQ(pos_.PlyCount, before.PlyCount);
-        EXPECT_EQ(pos_.GameSide, before.GameSide);
-        return book_.BookPosition > 0;
+        const Position before = Pos;
+        FindBookPosition(Book, Pos);
+        test::ExpectSameBoard(Pos, before);
+        EXPECT_TRUE(Pos.GameHistory.Slots == before.GameHistory.Slots);
+        EXPECT_EQ(Pos.Ply, before.Ply);
+        EXPECT_EQ(Pos.PlyCount, before.PlyCount);
+        EXPECT_EQ(Pos.GameSide, before.GameSide);
+        return Book.BookPosition > 0;
     }
 
     // The lookup and the choice for one random value; "" when there is no book move.
     std::string Choose(int r) {
         if (!Lookup()) return "";
-        const Move move = book::ChooseBookMoveFor(book_, pos_, r);
+        const Move move = book::ChooseBookMoveFor(Book, Pos, r);
         return move.Piece == 0 ? "" : MoveToUci(move);
     }
 
@@ -72,9 +72,9 @@ class BookTest : public ::testing::Test {
         return out;
     }
 
-    fs::path path_;
-    BookState book_;
-    Position pos_;
+    fs::path Path;
+    BookState Book;
+    Position Pos;
 };
 
 TEST_F(BookTest, MoveIndexesFollowTheGenerator) {
@@ -99,42 +99,42 @@ constexpr std::initializer_list<std::uint8_t> kSmallBook{0xFF, 0x41, 0x83, 0x83}
 
 TEST_F(BookTest, FirstSiblingsAreFavoured) {
     Open(kSmallBook);
-    ASSERT_TRUE(book_.BookAvailable);
+    ASSERT_TRUE(Book.BookAvailable);
     const std::vector<std::string> expected{"e2e4", "e2e4", "e2e4", "e2e4", "e2e4", "e2e4", "e2e4", "d2d4",
                                             "d2d4", "d2d4", "e2e4", "e2e4", "d2d4", "e2e4", "d2d4", "e2e4"};
     EXPECT_EQ(ChoicesOverR(), expected);  // e4 11 times in 16
-    EXPECT_EQ(book_.BookPlyLimit, kBookPlyLimit);
+    EXPECT_EQ(Book.BookPlyLimit, kBookPlyLimit);
 
     // The program's choice draws r from the seeded generator.
     for (int i = 0; i < 16; ++i) {
-        BookRandom next = book_.Random;
+        BookRandom next = Book.Random;
         const std::string expect = expected[static_cast<std::size_t>(NextBookRandom(next))];
         ASSERT_TRUE(Lookup());
-        EXPECT_EQ(MoveToUci(ChooseBookMove(book_, pos_)), expect);
-        EXPECT_EQ(book_.Random.State, next.State);
+        EXPECT_EQ(MoveToUci(ChooseBookMove(Book, Pos)), expect);
+        EXPECT_EQ(Book.Random.State, next.State);
     }
 
-    test::Play(pos_, "e2e4");
+    test::Play(Pos, "e2e4");
     EXPECT_EQ(ChoicesOverR(), std::vector<std::string>(16, "e7e5"));
 }
 
 TEST_F(BookTest, LeavingTheBookStopsLookupsForTheGame) {
     Open(kSmallBook);
-    test::PlayAll(pos_, {"e2e4", "e7e5"});
+    test::PlayAll(Pos, {"e2e4", "e7e5"});
     EXPECT_FALSE(Lookup());  // e5 has no children
-    EXPECT_EQ(book_.BookPlyLimit, 2);
-    test::Play(pos_, "g1f3");
+    EXPECT_EQ(Book.BookPlyLimit, 2);
+    test::Play(Pos, "g1f3");
     EXPECT_FALSE(Lookup());
-    EXPECT_EQ(book_.BookPlyLimit, 2);  // no walk: a walk would have set 3
+    EXPECT_EQ(Book.BookPlyLimit, 2);  // no walk: a walk would have set 3
 
     NewGame();
-    test::PlayAll(pos_, {"d2d4"});
+    test::PlayAll(Pos, {"d2d4"});
     EXPECT_FALSE(Lookup());  // d4 is in the book but ends its line
     NewGame();
-    test::PlayAll(pos_, {"g1f3"});
+    test::PlayAll(Pos, {"g1f3"});
     EXPECT_FALSE(Lookup());  // not in the book
-    EXPECT_EQ(book_.BookPlyLimit, 1);
-    EXPECT_TRUE(book_.BookAvailable);
+    EXPECT_EQ(Book.BookPlyLimit, 1);
+    EXPECT_TRUE(Book.BookAvailable);
 }
 
 TEST_F(BookTest, OnlyGamesFromTheInitialPositionAndYoungEnough) {
@@ -157,14 +157,14 @@ TEST_F(BookTest, OnlyGamesFromTheInitialPositionAndYoungEnough) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "mark " << c.Mark << " limit " << c.PlyLimit << " count " << c.PlyCount);
-        pos_ = test::Initial();
-        pos_.GameHistory[-1].Captured = ToKind(c.Mark);
-        pos_.PlyCount = static_cast<std::int16_t>(c.PlyCount);
-        book_.BookPlyLimit = static_cast<std::int16_t>(c.PlyLimit);
+        Pos = test::Initial();
+        Pos.GameHistory[-1].Captured = ToKind(c.Mark);
+        Pos.PlyCount = static_cast<std::int16_t>(c.PlyCount);
+        Book.BookPlyLimit = static_cast<std::int16_t>(c.PlyLimit);
         EXPECT_EQ(Lookup(), c.Found);
         // A refused walk leaves the limit alone; a walk without a mark ends the book for the game.
         const int limit = c.Found ? kBookPlyLimit : c.PlyCount >= c.PlyLimit ? c.PlyLimit : c.PlyCount;
-        EXPECT_EQ(book_.BookPlyLimit, limit);
+        EXPECT_EQ(Book.BookPlyLimit, limit);
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(BookTest, ASiblingOf63IsNeverChosen) {
     const char* bySkips[] = {"e2e4", "d2d4", "e2e4", "d2d4", "e2e4", "d2d4", "e2e4"};
     const int firstR[] = {0, 7, 10, 12, 13, 14, 15};
     for (int n = 0; n < 7; ++n) EXPECT_EQ(Choose(firstR[n]), bySkips[n]) << n << " skips";
-    test::Play(pos_, "c2c4");
+    test::Play(Pos, "c2c4");
     EXPECT_EQ(Choose(0), "e7e5");
 }
 
@@ -208,9 +208,9 @@ TEST_F(BookTest, DeepLinesAreFollowedThroughSkippedSubtrees) {
     const auto u8 = [](int v) { return static_cast<std::uint8_t>(v); };
     Open({0xFF, u8(0x40 | d4), u8(d5), u8(0x80 | nf6), u8(0xC0 | e4), u8(0xC0 | e5), u8(0xC0 | nf3),
           u8(0x80 | nc6)});
-    test::PlayAll(pos_, {"e2e4", "e7e5", "g1f3"});
+    test::PlayAll(Pos, {"e2e4", "e7e5", "g1f3"});
     EXPECT_EQ(ChoicesOverR(), std::vector<std::string>(16, "b8c6"));
-    EXPECT_EQ(book_.BookPosition, 7);
+    EXPECT_EQ(Book.BookPosition, 7);
 }
 
 TEST_F(BookTest, UnusableChoicesAreNoMove) {
@@ -225,31 +225,31 @@ TEST_F(BookTest, UnusableChoicesAreNoMove) {
     const int a6 = IndexOf(p, "a7a6");
     const auto u8 = [](int v) { return static_cast<std::uint8_t>(v); };
     Open({0xFF, u8(0xC0 | e4), u8(0xC0 | f6), u8(0xC0 | qh5), u8(0x80 | a6)});
-    test::PlayAll(pos_, {"e2e4", "f7f6", "d1h5"});
+    test::PlayAll(Pos, {"e2e4", "f7f6", "d1h5"});
     EXPECT_TRUE(Lookup());
-    EXPECT_EQ(book::ChooseBookMoveFor(book_, pos_, 0), NullMove);
+    EXPECT_EQ(book::ChooseBookMoveFor(Book, Pos, 0), NullMove);
 
     // An index beyond the generator's list.
     Open({0xFF, u8(0xC0 | e4), 0xBE});
     NewGame();
-    test::Play(pos_, "e2e4");
+    test::Play(Pos, "e2e4");
     EXPECT_EQ(Choose(0), "");
-    EXPECT_TRUE(book_.BookAvailable);
+    EXPECT_TRUE(Book.BookAvailable);
 }
 
 TEST_F(BookTest, FilesThatAreNoBookAreOffSilently) {
     const std::vector<std::vector<std::uint8_t>> files{{}, {0x00, 0x41, 0x83, 0x83}, {0xFE}};
     for (const auto& bytes : files) {
         Open(bytes);
-        EXPECT_FALSE(book_.BookAvailable) << bytes.size() << " bytes";
-        EXPECT_EQ(book_.Error, "");
-        EXPECT_EQ(book_.BookPlyLimit, 0);
+        EXPECT_FALSE(Book.BookAvailable) << bytes.size() << " bytes";
+        EXPECT_EQ(Book.Error, "");
+        EXPECT_EQ(Book.BookPlyLimit, 0);
         EXPECT_FALSE(Lookup());
     }
-    for (const fs::path& path : {path_ / "missing.bok", fs::path(::testing::TempDir())}) {
-        OpenBook(book_, path.string());
-        EXPECT_FALSE(book_.BookAvailable) << path;
-        EXPECT_EQ(book_.Error, "");
+    for (const fs::path& path : {Path / "missing.bok", fs::path(::testing::TempDir())}) {
+        OpenBook(Book, path.string());
+        EXPECT_FALSE(Book.BookAvailable) << path;
+        EXPECT_EQ(Book.Error, "");
     }
 }
 
@@ -270,24 +270,24 @@ TEST_F(BookTest, AReadPastTheEndSwitchesTheBookOff) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Error);
         Open(c.Bytes);
-        ASSERT_TRUE(book_.BookAvailable);
+        ASSERT_TRUE(Book.BookAvailable);
         NewGame();
-        test::PlayAll(pos_, c.Game);
+        test::PlayAll(Pos, c.Game);
         if (Lookup()) {
-            const Position before = pos_;
-            for (int r = 0; r < 16 && book_.BookAvailable; ++r) {
-                FindBookPosition(book_, pos_);
-                const Move move = book::ChooseBookMoveFor(book_, pos_, r);
-                EXPECT_EQ(move.Piece == 0, !book_.BookAvailable);
+            const Position before = Pos;
+            for (int r = 0; r < 16 && Book.BookAvailable; ++r) {
+                FindBookPosition(Book, Pos);
+                const Move move = book::ChooseBookMoveFor(Book, Pos, r);
+                EXPECT_EQ(move.Piece == 0, !Book.BookAvailable);
             }
-            test::ExpectSameBoard(pos_, before);
+            test::ExpectSameBoard(Pos, before);
         }
-        EXPECT_FALSE(book_.BookAvailable);
-        EXPECT_EQ(book_.Error, path_.string() + ": " + c.Error);
-        EXPECT_EQ(book_.BookPosition, 0);
+        EXPECT_FALSE(Book.BookAvailable);
+        EXPECT_EQ(Book.Error, Path.string() + ": " + c.Error);
+        EXPECT_EQ(Book.BookPosition, 0);
         EXPECT_FALSE(Lookup());  // off for the rest of the run
         NewGame();
-        EXPECT_EQ(book_.BookPlyLimit, 0);
+        EXPECT_EQ(Book.BookPlyLimit, 0);
     }
 }
 

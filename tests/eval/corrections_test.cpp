@@ -31,9 +31,9 @@ TEST(PositionalCorrections, InitialPositionRookRaises) {
                           {"h1", 10}, {"a2", 0},  {"b2", 0},  {"c2", 10}, {"f2", 10}, {"g2", 0},  {"h2", 0},
                           {"a3", 0},  {"h3", 0},  {"a7", 20}, {"d7", 20}, {"h7", 20}, {"a8", 0},  {"e8", 0}};
     for (const auto& c : cases) {
-        const int s = Sq(c.Square);
-        for (int colour = 0; colour < 2; ++colour) {
-            const int mine = colour == kWhite ? s : s ^ 0x70;  // black's raises mirror white's
+        const Square s = Sq(c.Square);
+        for (const Colour colour : {kWhite, kBlack}) {
+            const Square mine = colour == kWhite ? s : ToSquare(s ^ 0x70);  // black's raises mirror white's
             const int base = RookFileTable[mine] + p->ev.LineSum[colour][0][mine];
             EXPECT_EQ(p->ev.PieceSquare[colour][kRook][mine] - base, c.Raise)
                 << c.Square << " colour " << colour;
@@ -52,7 +52,7 @@ TEST(PositionalCorrections, InitialPositionRookRaises) {
 TEST(PositionalCorrections, RookRaisesByCount) {
     struct Case {
         const char* Fen;
-        int Colour;
+        velmarik::Colour Colour;
         const char* Square;
         int Raise;
     };
@@ -75,7 +75,7 @@ TEST(PositionalCorrections, RookRaisesByCount) {
     };
     for (const auto& c : cases) {
         auto p = PrepareFen(c.Fen);
-        const int s = Sq(c.Square);
+        const Square s = Sq(c.Square);
         EXPECT_EQ(p->Value(c.Colour, kRook, c.Square) - RookFileTable[s] - p->ev.LineSum[c.Colour][0][s],
                   c.Raise)
             << c.Fen << " " << c.Square << " colour " << c.Colour;

@@ -20,7 +20,7 @@ TEST(PreparePosition, InitialPositionFigures) {
     EXPECT_EQ(p->root.RootScore, 0);
     EXPECT_EQ(ev.KingSideCastlingBonus, 80);
     EXPECT_EQ(ev.QueenSideCastlingBonus, 40);
-    for (int c = 0; c < 2; ++c) {
+    for (const Colour c : {kWhite, kBlack}) {
         EXPECT_EQ(ev.PawnFiles(-1)[c].Files, 255) << c;
         EXPECT_EQ(ev.PawnFiles(-1)[c].Doubled, 0) << c;
     }
@@ -38,7 +38,7 @@ TEST(PreparePosition, InitialPositionPawnValues) {
     // files and the g-file only.
     constexpr std::array<int, 8> second{31, 41, 41, 26, 26, 41, 41, 31};
     constexpr std::array<int, 8> third{31, 41, 46, 51, 51, 41, 41, 31};
-    for (int f = 0; f < 8; ++f) {
+    for (std::size_t f = 0; f < 8; ++f) {
         const char seventh[3] = {files[f], '7', 0};
         const char rank2[3] = {files[f], '2', 0};
         const char rank3[3] = {files[f], '3', 0};
@@ -56,8 +56,7 @@ TEST(PreparePosition, InitialPositionPieceValues) {
     EXPECT_EQ(p->Value(kWhite, kKnight, "f3"), 67);
     EXPECT_EQ(p->Value(kWhite, kKnight, "c3"), 56);
     EXPECT_EQ(p->Value(kWhite, kKnight, "g1"), 30);
-    for (int s = 0; s < 120; ++s) {
-        if (!OnBoard(s)) continue;
+    for (const Square s : AllSquares) {
         EXPECT_EQ(p->ev.PieceSquare[kWhite][kKing][s], KingSafetyTable[s]) << s;
         EXPECT_EQ(p->ev.PieceSquare[kBlack][kKing][s], KingSafetyTable[s]) << s;
     }
@@ -66,10 +65,9 @@ TEST(PreparePosition, InitialPositionPieceValues) {
 // Black's tables are white's seen from the other side; that is why the initial position scores 0.
 TEST(PreparePosition, InitialPositionTablesMirrorBetweenColours) {
     auto p = PrepareFen(kInitialFen);
-    for (int kind = kKing; kind <= kPawn; ++kind) {
-        for (int s = 0; s < 120; ++s) {
-            if (!OnBoard(s)) continue;
-            EXPECT_EQ(p->ev.PieceSquare[kWhite][kind][s], p->ev.PieceSquare[kBlack][kind][s ^ 0x70])
+    for (const PieceKind kind : {kKing, kQueen, kRook, kBishop, kKnight, kPawn}) {
+        for (const Square s : AllSquares) {
+            EXPECT_EQ(p->ev.PieceSquare[kWhite][kind][s], p->ev.PieceSquare[kBlack][kind][ToSquare(s ^ 0x70)])
                 << "kind " << kind << " square " << s;
         }
     }
@@ -90,7 +88,7 @@ TEST(PreparePosition, LineWeightsAroundTheEnemyKingWithQueens) {
 TEST(PreparePosition, LineSumsStopOnTheFirstPawn) {
     auto p = PrepareFen("4k3/8/8/8/8/P7/8/4K3 w - - 0 1");
     ASSERT_TRUE(p->ev.Endgame);
-    for (int c = 0; c < 2; ++c) {
+    for (const Colour c : {kWhite, kBlack}) {
         EXPECT_EQ(p->ev.LineSum[c][0][Sq("a1")], 18) << c;
         EXPECT_EQ(p->ev.LineSum[c][1][Sq("a1")], 20) << c;
         EXPECT_EQ(p->Value(c, kBishop, "a1"), 26 + 20) << c;
@@ -108,7 +106,7 @@ TEST(PreparePosition, LineSumsStopOnTheFirstPawn) {
 TEST(PreparePosition, LineWeightsByPhase) {
     struct Case {
         const char* Fen;
-        int Colour;
+        velmarik::Colour Colour;
         const char* Square;
         int Weight;
     };
@@ -141,7 +139,7 @@ TEST(PreparePosition, LineSumsAndTheQueensMean) {
     };
     for (const auto& c : cases) {
         auto p = PrepareFen(c.Fen);
-        for (int colour = 0; colour < 2; ++colour) {
+        for (const Colour colour : {kWhite, kBlack}) {
             EXPECT_EQ(p->ev.LineSum[colour][0][Sq(c.Square)], c.Straight) << c.Fen << " " << colour;
             EXPECT_EQ(p->ev.LineSum[colour][1][Sq(c.Square)], c.Diagonal) << c.Fen << " " << colour;
             EXPECT_EQ(p->Value(colour, kQueen, c.Square), c.Queen) << c.Fen << " " << colour;
@@ -183,7 +181,7 @@ TEST(PreparePosition, PhaseFlags) {
 TEST(PreparePosition, MaterialAdvantageTables) {
     struct Case {
         const char* Fen;
-        int Weaker;
+        Colour Weaker;
     };
     const Case cases[] = {{"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", kBlack},
                           {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", kWhite},
@@ -194,12 +192,12 @@ TEST(PreparePosition, MaterialAdvantageTables) {
         auto p = PrepareFen(c.Fen);
         ASSERT_TRUE(p->ev.MaterialAdvantage) << c.Fen;
         EXPECT_TRUE(p->ev.Endgame) << c.Fen;
-        for (int s = 0; s < 120; ++s) {
-            if (!OnBoard(s)) continue;
+        for (const Square s : AllSquares) {
             EXPECT_EQ(p->ev.PieceSquare[c.Weaker][kKing][s], WeakKingTable[s]) << c.Fen << " " << s;
-            EXPECT_EQ(p->ev.PieceSquare[1 - c.Weaker][kKing][s], KingEndgameTable[s]) << c.Fen << " " << s;
-            for (int colour = 0; colour < 2; ++colour)
-                for (int kind = kQueen; kind <= kKnight; ++kind)
+            EXPECT_EQ(p->ev.PieceSquare[OtherColour(c.Weaker)][kKing][s], KingEndgameTable[s])
+                << c.Fen << " " << s;
+            for (const Colour colour : {kWhite, kBlack})
+                for (const PieceKind kind : {kQueen, kRook, kBishop, kKnight})
                     EXPECT_EQ(p->ev.PieceSquare[colour][kind][s], 0) << c.Fen << " " << kind << " " << s;
         }
     }
@@ -226,9 +224,8 @@ TEST(PreparePosition, KingTableByPhase) {
     };
     for (const auto& c : cases) {
         auto p = PrepareFen(c.Fen);
-        for (int s = 0; s < 120; ++s) {
-            if (!OnBoard(s)) continue;
-            for (int colour = 0; colour < 2; ++colour)
+        for (const Square s : AllSquares) {
+            for (const Colour colour : {kWhite, kBlack})
                 EXPECT_EQ(p->ev.PieceSquare[colour][kKing][s], (*c.Table)[s]) << c.Fen << " " << s;
         }
     }
@@ -249,10 +246,11 @@ TEST(PreparePosition, RootScoreAddsThePawnStructure) {
         int expected =
             PawnStructureScore(p->ev, -1, pos.SideToMove) - PawnStructureScore(p->ev, -1, pos.Opponent);
         ASSERT_NE(expected, 0) << fen;
-        for (int s = 0; s < 120; ++s) {
-            if (!OnBoard(s) || pos.Board[s].Kind == kNone) continue;
-            const int worth = PieceWorth(p->ev, pos.Board[s].Kind, pos.Board[s].Colour, ToSquare(s));
-            expected += pos.Board[s].Colour == pos.SideToMove ? worth : -worth;
+        for (const Square s : AllSquares) {
+            const BoardCell& cell = CellOf(pos, s);
+            if (cell.Kind == kNone) continue;
+            const int worth = PieceWorth(p->ev, cell.Kind, cell.Colour, s);
+            expected += cell.Colour == pos.SideToMove ? worth : -worth;
         }
         EXPECT_EQ(p->root.RootScore, expected) << fen;
     }
@@ -335,7 +333,7 @@ TEST(PreparePosition, RookValuesOnThePassedPawnsFile) {
     };
     for (const auto& c : cases) {
         auto p = PrepareFen(c.Fen);
-        for (int colour = 0; colour < 2; ++colour) {
+        for (const Colour colour : {kWhite, kBlack}) {
             for (const char* square : {"a3", "a4", "b3"}) {
                 const int raise = p->Value(colour, kRook, square) - RookFileTable[Sq(square)] -
                                   p->ev.LineSum[colour][0][Sq(square)];

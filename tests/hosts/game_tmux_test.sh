@@ -133,4 +133,15 @@ wait_for_file "$work/term.rc"
 same_settings term
 pass
 
+# A game log that cannot be created: the program ends, and its message is there once the terminal is back.
+mkdir -p "$work/nolog/partie.txt"
+tm kill-session -t run 2>/dev/null || true
+tm new-session -d -s run -x 80 -y 25 -c "$work/nolog" \
+  "stty -g > ../nolog.before; env LANG=C.UTF-8 TERM=tmux-256color '$program'; echo \$? > ../nolog.rc; stty -g > ../nolog.after; sleep 600"
+wait_for_file "$work/nolog.rc"
+[ "$(cat "$work/nolog.rc")" = 1 ] || fail "exit code without a game log: $(cat "$work/nolog.rc")"
+wait_for "partie\.txt"
+same_settings nolog
+pass
+
 echo "$checks passed, 0 failed"

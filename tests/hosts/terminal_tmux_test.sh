@@ -143,6 +143,17 @@ wait_for_file "$work/run2.rc"
 same_settings run2
 pass
 
+# --- SIGHUP, as when the terminal window is closed ---
+start run5
+shell_pid="$(tm list-panes -t run -F '#{pane_pid}')"
+probe_pid="$(pgrep -P "$shell_pid" | head -n 1)"
+[ -n "$probe_pid" ] || fail "probe process not found"
+kill -HUP "$probe_pid"
+wait_for_file "$work/run5.rc"
+[ "$(cat "$work/run5.rc")" = 129 ] || fail "exit code after SIGHUP: $(cat "$work/run5.rc")"
+same_settings run5
+pass
+
 # --- true colour where the terminal says it has it: the VGA's own brown ---
 if [ -e /usr/share/terminfo/t/tmux-direct ] || [ -e /lib/terminfo/t/tmux-direct ]; then
   extra_env="COLORTERM=truecolor" start run4
@@ -154,10 +165,13 @@ else
   echo "note: no tmux-direct terminal description (ncurses-term), true colour not tried"
 fi
 
-# --- Ctrl+C, and the blocks style ---
+# --- the blocks style, and Ctrl+C in a terminal too small ---
 start run3 --blocks
 row 4 | grep -q "[▀▄▌▐▖▗▘▝▙▛▜▟▚▞]" || fail "block art on row 4"
 row 4 | grep -q "♜" && fail "figures in the blocks style"
+# Ctrl+C reaches the program even while it waits for a larger terminal.
+tm resize-window -t run -x 60 -y 20
+wait_for "Das Terminal ist zu klein"
 tm send-keys -t run C-c
 wait_for_file "$work/run3.rc"
 same_settings run3

@@ -78,8 +78,8 @@ class PlayedWindow : public WindowHost {
             case 2:
                 if (!Answered(list, "002")) break;
                 Check(p, "after 2. Nf3");
-                if (const char* path = std::getenv("VELMARIK_SCREENSHOT")) {
-                    EXPECT_TRUE(WritePng(Picture(), path));
+                if (!Screenshot.empty()) {
+                    EXPECT_TRUE(WritePng(Picture(), Screenshot));
                 }
                 Type(p, "q\r");
                 ++Step;
@@ -94,7 +94,7 @@ class PlayedWindow : public WindowHost {
         return at != std::string::npos && at + 5 < line.size() && line[at + 5] != ' ';
     }
     void Check(Platform& p, const char* when) {
-        Wait(p, 20);  // past the repaint interval
+        Wait(p, 40);  // past the repaint interval
         Present(p);
         PixelImage shot;
         ASSERT_TRUE(ReadWindowPixels(shot)) << when;
@@ -110,6 +110,7 @@ class PlayedWindow : public WindowHost {
 
   public:
     int Checks = 0;
+    std::string Screenshot;  // where to save the last picture
 };
 
 TEST(WindowGame, TheWindowShowsTheGameCellByCell) {
@@ -126,6 +127,8 @@ TEST(WindowGame, TheWindowShowsTheGameCellByCell) {
     StartRealClock(p);
     ASSERT_TRUE(LoadDefaultBaseFont(p));
     PlayedWindow host;
+    if (const char* path = std::getenv("VELMARIK_SCREENSHOT"))
+        host.Screenshot = std::filesystem::absolute(before / path);
     std::string error;
     ASSERT_TRUE(host.Start(error)) << error;
     GameOptions options;

@@ -89,7 +89,7 @@ TEST_F(WindowHostTest, ACellThatChangesIsShownAtTheNextPresent) {
     DrawGame(p);
     host.Present(p);
     p.Screen.At(60, 12) = Cell{'X', 0x4E};
-    Wait(p, 20);  // past the repaint interval
+    Wait(p, 40);  // past the repaint interval
     host.Present(p);
     PixelImage shot;
     ASSERT_TRUE(host.ReadWindowPixels(shot));

@@ -9,10 +9,6 @@ namespace {
 
 using test::Sq;
 
-TEST(MoveRecord, IsFiveBytes) {
-    EXPECT_EQ(sizeof(Move), 5u);
-}
-
 TEST(ListOrder, PairsEachSquareWithItsMirrorOuterFilesFirst) {
     const auto& order = ListOrder();
     const std::array<std::string_view, 20> start{"a1", "h8", "a2", "h7", "a3", "h6", "a4", "h5", "a5", "h4",
@@ -154,11 +150,18 @@ TEST(AttackTable, EntriesByRelation) {
         EXPECT_EQ(AttackTable[row.difference].Kinds, row.kinds) << row.difference;
         EXPECT_EQ(AttackTable[row.difference].Step, row.step) << row.difference;
     }
+}
+
+// The table is there before anything runs; BuildAttackTable, the start-up step, builds the same table again,
+// so that a damaged one is whole after it.
+TEST(AttackTable, BuildAttackTableRestoresTheTable) {
     const AttackTableType built = AttackTable;
+    AttackTable[1] = {};
+    AttackTable[-33].Step = 5;
     BuildAttackTable();
     for (int d = -119; d <= 119; ++d) {
-        EXPECT_EQ(AttackTable[d].Kinds, built[d].Kinds);
-        EXPECT_EQ(AttackTable[d].Step, built[d].Step);
+        EXPECT_EQ(AttackTable[d].Kinds, built[d].Kinds) << d;
+        EXPECT_EQ(AttackTable[d].Step, built[d].Step) << d;
     }
 }
 

@@ -35,7 +35,7 @@ inline std::string Uci(const Move& m) {
 class FakeGame : public SearchHooks {
   public:
     FakeGame(Position& pos, SearchInputs& inputs, SearchResults& results)
-        : pos_(pos), inputs_(inputs), results_(results) {
+        : GamePosition(pos), GameInputs(inputs), GameResults(results) {
         InputWaiting = &Waiting;
     }
 
@@ -69,7 +69,7 @@ class FakeGame : public SearchHooks {
     };
     std::vector<Progress> ProgressShown;
 
-    const SearchResults& Results() const { return results_; }
+    const SearchResults& Results() const { return GameResults; }
 
     // Hands an entry to the next poll.
     void Type(const SearchEntry& entry) {
@@ -89,22 +89,22 @@ class FakeGame : public SearchHooks {
         Line = {};
     }
     void ImmediateCommand() override {
-        PlyAtCommand = pos_.Ply;
-        BoardAtCommand = pos_.Board;
+        PlyAtCommand = GamePosition.Ply;
+        BoardAtCommand = GamePosition.Board;
         if (CommandEmptiesLine) Line = {};
     }
     void PlayPlayerMove() override {
         ++PlayerMovesPlayed;
-        NodesAtHit = results_.NodeCount;
-        pos_.GameHistory[pos_.Ply + 1] = Line.PlayerMove;
-        MakeMove(pos_, pos_.GameHistory[pos_.Ply + 1]);
-        inputs_.ClockSide = pos_.GameSide;
+        NodesAtHit = GameResults.NodeCount;
+        GamePosition.GameHistory[GamePosition.Ply + 1] = Line.PlayerMove;
+        MakeMove(GamePosition, GamePosition.GameHistory[GamePosition.Ply + 1]);
+        GameInputs.ClockSide = GamePosition.GameSide;
     }
     void AllocateTime() override {
         ++TimeAllocations;
-        inputs_.Thinking = true;
-        inputs_.Pondering = false;
-        inputs_.MoveAllowance = AllowanceOnHit;
+        GameInputs.Thinking = true;
+        GameInputs.Pondering = false;
+        GameInputs.MoveAllowance = AllowanceOnHit;
     }
     void ShowSideToMove(Colour side) override { SidesShown.push_back(side); }
     ClockTime ReadClock() override {
@@ -114,19 +114,19 @@ class FakeGame : public SearchHooks {
                 static_cast<std::int16_t>(t % 60)};
     }
     void ShowNodes(std::uint64_t, double) override {
-        RootMoves.push_back(pos_.GameHistory[0]);
-        RootMoveIterations.push_back(results_.IterationDepth);
+        RootMoves.push_back(GamePosition.GameHistory[0]);
+        RootMoveIterations.push_back(GameResults.IterationDepth);
         if (OnRootMove) OnRootMove(*this);
     }
     void ShowLine(const SearchLine&, int) override { ++LinesShown; }
-    void ShowSecondTime(double) override { SecondTimeIterations.push_back(results_.IterationDepth); }
+    void ShowSecondTime(double) override { SecondTimeIterations.push_back(GameResults.IterationDepth); }
     void ShowProgress(int depth, int current, int total, const Move&) override {
-        ProgressShown.push_back({pos_.Ply, depth, current, total});
+        ProgressShown.push_back({GamePosition.Ply, depth, current, total});
     }
     void SwitchClock(Colour side) override {
         ++ClockSwitches;
-        Switches.push_back({results_.NodeCount, side});
-        inputs_.ClockSide = side;
+        Switches.push_back({GameResults.NodeCount, side});
+        GameInputs.ClockSide = side;
     }
 
     std::vector<std::string> RootMoveTexts() const {
@@ -136,9 +136,9 @@ class FakeGame : public SearchHooks {
     }
 
   private:
-    Position& pos_;
-    SearchInputs& inputs_;
-    SearchResults& results_;
+    Position& GamePosition;
+    SearchInputs& GameInputs;
+    SearchResults& GameResults;
 };
 
 // A position ready for SearchBestMove: Ply 0, the game's moves below.
@@ -150,7 +150,6 @@ struct SearchSetup {
     FakeGame Game{Pos, Inputs, Results};
 
     explicit SearchSetup(std::string_view fen, const std::vector<std::string_view>& gameMoves = {}) {
-        BuildAttackTable();
         std::string error;
         EXPECT_TRUE(SetFromFen(Pos, fen, error)) << fen << ": " << error;
         Play(gameMoves);

@@ -31,15 +31,16 @@ TEST(TacticsTest, FindsTheOnlyGoodMove) {
 
 // A change of this figure is a change of the search (or of the evaluation it runs on): make it on purpose.
 TEST(BenchTest, NodeTotalIsTheSearchSignature) {
-    EXPECT_EQ(RunBench(4, nullptr).Nodes, 878068u);
-}
-
-TEST(BenchTest, BadDepthIsRefused) {
-    const std::vector<std::vector<std::string_view>> bad{{"0"},  {"31"}, {"-2"},    {"x"},
-                                                         {"4x"}, {""},   {"3", "4"}};
-    for (const auto& args : bad) {
-        EXPECT_EQ(RunBenchCommand(args), 2) << (args.empty() ? "" : args[0]);
-    }
+    std::uint64_t sum = 0;
+    int positions = 0;
+    const BenchTotals totals = RunBench(4, [&](const BenchResult& r) {
+        EXPECT_TRUE(r.Error.empty()) << r.Number << ": " << r.Error;
+        sum += r.Nodes;
+        ++positions;
+    });
+    EXPECT_EQ(totals.Nodes, 878068u);
+    EXPECT_EQ(sum, totals.Nodes);
+    EXPECT_EQ(positions, static_cast<int>(BenchPositions().size()));
 }
 
 }  // namespace

@@ -27,20 +27,20 @@ constexpr int kTimeoutMs = 20000;
 class UciSession : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(engine_.Running());
-        ASSERT_TRUE(engine_.Send("uci"));
+        ASSERT_TRUE(Engine.Running());
+        ASSERT_TRUE(Engine.Send("uci"));
         std::string line;
-        ASSERT_TRUE(engine_.WaitFor("uciok", line, kTimeoutMs));
+        ASSERT_TRUE(Engine.WaitFor("uciok", line, kTimeoutMs));
     }
     void TearDown() override {
-        engine_.Send("quit");
-        EXPECT_EQ(engine_.Finish(5000), 0);
+        Engine.Send("quit");
+        EXPECT_EQ(Engine.Finish(5000), 0);
     }
 
     std::string Ask(const std::string& command, const std::string& prefix) {
-        engine_.Send(command);
+        Engine.Send(command);
         std::string line;
-        EXPECT_TRUE(engine_.WaitFor(prefix, line, kTimeoutMs)) << command;
+        EXPECT_TRUE(Engine.WaitFor(prefix, line, kTimeoutMs)) << command;
         return line;
     }
     std::string Fen() { return Ask("d", "info string fen ").substr(16); }
@@ -53,9 +53,9 @@ class UciSession : public ::testing::Test {
     GoAnswer Go(const std::string& command) {
         GoAnswer answer;
         const auto start = std::chrono::steady_clock::now();
-        engine_.Send(command);
+        Engine.Send(command);
         std::string line;
-        while (engine_.ReadLine(line, kTimeoutMs)) {
+        while (Engine.ReadLine(line, kTimeoutMs)) {
             if (line.rfind("info depth", 0) == 0) answer.LastInfo = line;
             if (line.rfind("bestmove", 0) == 0) {
                 answer.Best = line;
@@ -103,27 +103,27 @@ class UciSession : public ::testing::Test {
         return words;
     }
 
-    EngineProcess engine_{{VELMARIK_BINARY, "--uci"}};
+    EngineProcess Engine{{VELMARIK_BINARY, "--uci"}};
 };
 
 TEST_F(UciSession, HandshakeNamesTheEngineAndAnswersIsReady) {
-    engine_.Send("uci");
+    Engine.Send("uci");
     std::string line;
-    ASSERT_TRUE(engine_.WaitFor("id name", line, kTimeoutMs));
+    ASSERT_TRUE(Engine.WaitFor("id name", line, kTimeoutMs));
     EXPECT_EQ(line, "id name Velmarik 5.01");
-    ASSERT_TRUE(engine_.WaitFor("option name Selective", line, kTimeoutMs));
-    ASSERT_TRUE(engine_.WaitFor("uciok", line, kTimeoutMs));
+    ASSERT_TRUE(Engine.WaitFor("option name Selective", line, kTimeoutMs));
+    ASSERT_TRUE(Engine.WaitFor("uciok", line, kTimeoutMs));
     EXPECT_EQ(Ask("isready", "readyok"), "readyok");
 }
 
 TEST_F(UciSession, GoDepthAndMoveTimeAnswerWithLegalMoves) {
     const std::string fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
-    engine_.Send("position fen " + fen);
+    Engine.Send("position fen " + fen);
     std::string line = Ask("go depth 4", "bestmove");
     ExpectLegalAnswer(fen, line);
 
-    engine_.Send("setoption name OwnBook value false");  // the search, not the book
-    engine_.Send("position startpos moves e2e4 e7e5");
+    Engine.Send("setoption name OwnBook value false");  // the search, not the book
+    Engine.Send("position startpos moves e2e4 e7e5");
     const std::string after = Fen();
     auto start = std::chrono::steady_clock::now();
     line = Ask("go movetime 300", "bestmove");
@@ -133,35 +133,35 @@ TEST_F(UciSession, GoDepthAndMoveTimeAnswerWithLegalMoves) {
 }
 
 TEST_F(UciSession, InfoLinesCarryDepthScoreNodesAndLine) {
-    engine_.Send("setoption name OwnBook value false");  // the search, not the book
-    engine_.Send("position startpos");
-    engine_.Send("go depth 3");
+    Engine.Send("setoption name OwnBook value false");  // the search, not the book
+    Engine.Send("position startpos");
+    Engine.Send("go depth 3");
     std::string line;
-    ASSERT_TRUE(engine_.WaitFor("info depth", line, kTimeoutMs));
+    ASSERT_TRUE(Engine.WaitFor("info depth", line, kTimeoutMs));
     EXPECT_NE(line.find(" score cp "), std::string::npos) << line;
     EXPECT_NE(line.find(" nodes "), std::string::npos) << line;
     EXPECT_NE(line.find(" pv "), std::string::npos) << line;
-    ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs));
+    ASSERT_TRUE(Engine.WaitFor("bestmove", line, kTimeoutMs));
 }
 
 TEST_F(UciSession, MateIsScoredInMovesAndNoMoveIsBestmove0000) {
-    engine_.Send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    engine_.Send("go depth 3");
+    Engine.Send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    Engine.Send("go depth 3");
     std::string line;
     bool sawMate = false;
-    while (engine_.ReadLine(line, kTimeoutMs) && line.rfind("bestmove", 0) != 0) {
+    while (Engine.ReadLine(line, kTimeoutMs) && line.rfind("bestmove", 0) != 0) {
         if (line.find("score mate 1 ") != std::string::npos) sawMate = true;
     }
     EXPECT_TRUE(sawMate);
     EXPECT_EQ(line.substr(0, 13), "bestmove a1a8");
 
-    engine_.Send("position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 1 1");
+    Engine.Send("position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 1 1");
     EXPECT_EQ(Ask("go depth 2", "bestmove"), "bestmove 0000");
 }
 
 TEST_F(UciSession, StopEndsAnInfiniteSearchAtOnce) {
-    engine_.Send("position startpos");
-    engine_.Send("go infinite");
+    Engine.Send("position startpos");
+    Engine.Send("go infinite");
     Ask("isready", "readyok");  // answered while searching
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     auto start = std::chrono::steady_clock::now();
@@ -172,24 +172,24 @@ TEST_F(UciSession, StopEndsAnInfiniteSearchAtOnce) {
 }
 
 TEST_F(UciSession, PonderHitTurnsThePonderSearchIntoATimedOne) {
-    engine_.Send("position startpos moves e2e4 e7e5");
+    Engine.Send("position startpos moves e2e4 e7e5");
     const std::string fen = Fen();
-    engine_.Send("go ponder wtime 2000 btime 2000");
+    Engine.Send("go ponder wtime 2000 btime 2000");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::string line;
-    EXPECT_FALSE(engine_.ReadLine(line, 0) && line.rfind("bestmove", 0) == 0);
+    EXPECT_FALSE(Engine.ReadLine(line, 0) && line.rfind("bestmove", 0) == 0);
     auto start = std::chrono::steady_clock::now();
-    engine_.Send("ponderhit");
-    ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs));
+    Engine.Send("ponderhit");
+    ASSERT_TRUE(Engine.WaitFor("bestmove", line, kTimeoutMs));
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_LT(ms.count(), 2000);  // within its own clock
     ExpectLegalAnswer(fen, line);
 }
 
 TEST_F(UciSession, BadInputIsNamedAndLeavesTheGoodPartStanding) {
-    engine_.Send("position startpos moves e2e4 e7e5");
+    Engine.Send("position startpos moves e2e4 e7e5");
     const std::string twoMoves = Fen();
-    engine_.Send("position startpos moves e2e4");
+    Engine.Send("position startpos moves e2e4");
     const std::string good = Fen();
     EXPECT_NE(Ask("frobnicate", "info string").find("frobnicate"), std::string::npos);
     EXPECT_NE(Ask("position fen rnbqkbnr/pppppppp/8/8 w KQkq - 0 1", "info string").find("fen"),
@@ -201,17 +201,17 @@ TEST_F(UciSession, BadInputIsNamedAndLeavesTheGoodPartStanding) {
     // A bad number is named; the rest of the go stands (here: no limit, so it runs until stopped).
     EXPECT_NE(Ask("go depth x", "info string").find("depth"), std::string::npos);
     Ask("stop", "bestmove");
-    engine_.Send("stop");  // no search runs: ignored
+    Engine.Send("stop");  // no search runs: ignored
     EXPECT_EQ(Ask("isready", "readyok"), "readyok");
 }
 
 TEST_F(UciSession, UciNewGameMakesASearchIndependentOfTheGamesBefore) {
     auto lastInfo = [this](const std::string& position) {
-        engine_.Send(position);
-        engine_.Send("go depth 5");
+        Engine.Send(position);
+        Engine.Send("go depth 5");
         std::string line;
         std::string info;
-        while (engine_.ReadLine(line, kTimeoutMs) && line.rfind("bestmove", 0) != 0) {
+        while (Engine.ReadLine(line, kTimeoutMs) && line.rfind("bestmove", 0) != 0) {
             if (line.rfind("info depth", 0) == 0) info = line.substr(0, line.find(" nps"));
         }
         return info + " / " + line;
@@ -220,7 +220,7 @@ TEST_F(UciSession, UciNewGameMakesASearchIndependentOfTheGamesBefore) {
     const std::string first = lastInfo(kr);
     lastInfo("position startpos moves e2e4 c7c5 g1f3");
     lastInfo("position fen r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
-    engine_.Send("ucinewgame");
+    Engine.Send("ucinewgame");
     EXPECT_EQ(lastInfo(kr), first);
 }
 
@@ -229,9 +229,9 @@ TEST_F(UciSession, AShortGameHasOnlyLegalAnswers) {
     Position pos;
     std::string error;
     ASSERT_TRUE(SetFromFen(pos, kStartFen, error));
-    engine_.Send("ucinewgame");
+    Engine.Send("ucinewgame");
     for (int ply = 0; ply < 16; ++ply) {
-        engine_.Send("position startpos" + (moves.empty() ? std::string() : " moves" + moves));
+        Engine.Send("position startpos" + (moves.empty() ? std::string() : " moves" + moves));
         std::string line =
             Ask(ply % 2 ? "go depth 3" : "go wtime 3000 btime 3000 winc 50 binc 50", "bestmove");
         auto words = Split(line);
@@ -273,10 +273,10 @@ std::set<std::string> BookChoices(const std::vector<std::string>& moves) {
 
 TEST_F(UciSession, OwnBookAnswersFromTheBookAsTheGameDoes) {
     std::string line;
-    ASSERT_TRUE(engine_.Send("uci"));
-    ASSERT_TRUE(engine_.WaitFor("option name OwnBook", line, kTimeoutMs));
+    ASSERT_TRUE(Engine.Send("uci"));
+    ASSERT_TRUE(Engine.WaitFor("option name OwnBook", line, kTimeoutMs));
     EXPECT_EQ(line, "option name OwnBook type check default true");
-    ASSERT_TRUE(engine_.WaitFor("uciok", line, kTimeoutMs));
+    ASSERT_TRUE(Engine.WaitFor("uciok", line, kTimeoutMs));
 
     struct Case {
         std::vector<std::string> Commands;  // sent before the go
@@ -299,11 +299,11 @@ TEST_F(UciSession, OwnBookAnswersFromTheBookAsTheGameDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Commands.back());
-        for (const std::string& command : c.Commands) engine_.Send(command);
-        engine_.Send("go depth 2");
+        for (const std::string& command : c.Commands) Engine.Send(command);
+        Engine.Send("go depth 2");
         bool sawBook = false;
         bool sawDepth = false;
-        while (engine_.ReadLine(line, kTimeoutMs) && line.rfind("bestmove", 0) != 0) {
+        while (Engine.ReadLine(line, kTimeoutMs) && line.rfind("bestmove", 0) != 0) {
             sawBook = sawBook || line == "info string book";
             sawDepth = sawDepth || line.rfind("info depth", 0) == 0;
         }
@@ -337,9 +337,9 @@ TEST_F(UciSession, EveryLimitHoldsAndTheClockKeepsAReserve) {
         {"go nodes 5000 movetime 5000", 5000, 5000 + 4096},
         {"go depth 3 movetime 5000", 5000, -1},  // the depth comes first
     };
-    engine_.Send("setoption name OwnBook value false");  // the search, not the book
+    Engine.Send("setoption name OwnBook value false");  // the search, not the book
     for (const Case& c : cases) {
-        engine_.Send("position startpos moves e2e4 e7e5 g1f3");
+        Engine.Send("position startpos moves e2e4 e7e5 g1f3");
         const GoAnswer answer = Go(c.go);
         ASSERT_FALSE(answer.Best.empty()) << c.go;
         ExpectLegalAnswer("rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2", answer.Best);
@@ -348,19 +348,19 @@ TEST_F(UciSession, EveryLimitHoldsAndTheClockKeepsAReserve) {
             EXPECT_LE(InfoValue(answer.LastInfo, "nodes"), c.maxNodes) << c.go;
         }
     }
-    engine_.Send("position startpos moves e2e4 e7e5 g1f3");
+    Engine.Send("position startpos moves e2e4 e7e5 g1f3");
     EXPECT_EQ(InfoValue(Go("go depth 3 movetime 5000").LastInfo, "depth"), 3);
 }
 
 TEST_F(UciSession, MoveOverheadIsAnOptionTakenOffEveryAllowance) {
-    engine_.Send("uci");
+    Engine.Send("uci");
     EXPECT_EQ(Ask("uci", "option name Move Overhead"),
               "option name Move Overhead type spin default 50 min 0 max 5000");
     EXPECT_NE(Ask("setoption name Move Overhead value lots", "info string").find("Move Overhead"),
               std::string::npos);
-    engine_.Send("setoption name OwnBook value false");
-    engine_.Send("setoption name Move Overhead value 500");
-    engine_.Send("position startpos");
+    Engine.Send("setoption name OwnBook value false");
+    Engine.Send("setoption name Move Overhead value 500");
+    Engine.Send("position startpos");
     const GoAnswer answer = Go("go movetime 600");  // 100 ms to think
     ExpectLegalAnswer(std::string(kStartFen), answer.Best);
     EXPECT_LE(answer.Ms, 400);
@@ -378,7 +378,7 @@ TEST_F(UciSession, SearchMovesLimitsTheRootMoves) {
         {"go searchmoves e2e5 movetime 200", {}},
     };
     for (const Case& c : cases) {
-        engine_.Send("position startpos");
+        Engine.Send("position startpos");
         const std::string best = Go(c.go).Best;
         const auto words = Split(best);
         ASSERT_GE(words.size(), 2u) << c.go;
@@ -395,32 +395,32 @@ TEST_F(UciSession, SearchMovesLimitsTheRootMoves) {
 // A position set up from a FEN counts its reversible moves as the FEN says; move 0 reads as move 1.
 TEST_F(UciSession, TheFenCountsAreKept) {
     const std::string rook = "8/8/8/4k3/8/8/1R6/4K3 w - - ";
-    engine_.Send("position fen " + rook + "99 80");
+    Engine.Send("position fen " + rook + "99 80");
     EXPECT_EQ(Fen(), rook + "99 80");
     const long long nearDraw = InfoValue(Go("go depth 6").LastInfo, "cp");
-    engine_.Send("position fen " + rook + "0 80");
+    Engine.Send("position fen " + rook + "0 80");
     const long long fresh = InfoValue(Go("go depth 6").LastInfo, "cp");
     EXPECT_GT(fresh, 200);
     EXPECT_LT(nearDraw, fresh / 2) << "the fifty-move count does not pull toward the draw";
 
-    engine_.Send("position fen " + rook + "1 0");
+    Engine.Send("position fen " + rook + "1 0");
     EXPECT_EQ(Fen(), rook + "1 1");
     ExpectLegalAnswer(rook + "1 1", Go("go depth 3").Best);
 }
 
 TEST_F(UciSession, ARefusedPositionAnswersNoMoveUntilAGoodOne) {
-    engine_.Send("position startpos moves e2e4 e7e5 g1f3 b8c6");
+    Engine.Send("position startpos moves e2e4 e7e5 g1f3 b8c6");
     Go("go depth 3");
     const std::string refused = "position fen 4k3/8/8/8/8/8/8/4K3 w KQ - 0 1";  // castling without rooks
     EXPECT_NE(Ask(refused, "info string").find("castling"), std::string::npos);
-    engine_.Send("go depth 3");
+    Engine.Send("go depth 3");
     std::string line;
-    ASSERT_TRUE(engine_.WaitFor("info string", line, kTimeoutMs));
+    ASSERT_TRUE(Engine.WaitFor("info string", line, kTimeoutMs));
     EXPECT_NE(line.find("castling"), std::string::npos) << line;
-    ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs));
+    ASSERT_TRUE(Engine.WaitFor("bestmove", line, kTimeoutMs));
     EXPECT_EQ(line, "bestmove 0000");
     EXPECT_EQ(Go("go movetime 100").Best, "bestmove 0000");  // until a good position arrives
-    engine_.Send("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+    Engine.Send("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1");
     ExpectLegalAnswer("4k3/8/8/8/8/8/8/4K2R w K - 0 1", Go("go depth 3").Best);
 }
 
@@ -430,28 +430,28 @@ TEST_F(UciSession, EveryGoGetsOneBestmoveWhateverArrivesDuringTheSearch) {
     constexpr int kTriples = 20;
     for (int i = 0; i < kTriples; ++i)
         burst += std::string(i ? "\n" : "") + "position startpos\ngo infinite\nstop";
-    engine_.Send(burst);
+    Engine.Send(burst);
     std::string line;
     for (int i = 0; i < kTriples; ++i) {
-        ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs)) << "bestmove " << i + 1 << " missing";
+        ASSERT_TRUE(Engine.WaitFor("bestmove", line, kTimeoutMs)) << "bestmove " << i + 1 << " missing";
         ExpectLegalAnswer(std::string(kStartFen), line);
     }
     // A go without a stop before it ends the search under way; the stop behind it is its own.
-    engine_.Send("position startpos\ngo infinite\nposition startpos moves e2e4\ngo infinite\nstop");
-    ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs));
+    Engine.Send("position startpos\ngo infinite\nposition startpos moves e2e4\ngo infinite\nstop");
+    ASSERT_TRUE(Engine.WaitFor("bestmove", line, kTimeoutMs));
     ExpectLegalAnswer(std::string(kStartFen), line);
-    ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs));
+    ASSERT_TRUE(Engine.WaitFor("bestmove", line, kTimeoutMs));
     ExpectLegalAnswer("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", line);
     // A ponder search with its ponder hit queued behind it: the hit is that search's, which then ends by
     // itself on its clock.
-    engine_.Send(
+    Engine.Send(
         "position startpos\ngo infinite\nstop\nposition startpos moves e2e4\ngo ponder wtime 500 btime 500\n"
         "ponderhit");
-    ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs));
-    ASSERT_TRUE(engine_.WaitFor("bestmove", line, kTimeoutMs));
+    ASSERT_TRUE(Engine.WaitFor("bestmove", line, kTimeoutMs));
+    ASSERT_TRUE(Engine.WaitFor("bestmove", line, kTimeoutMs));
     ExpectLegalAnswer("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", line);
-    engine_.Send("isready");
-    ASSERT_TRUE(engine_.ReadLine(line, kTimeoutMs));
+    Engine.Send("isready");
+    ASSERT_TRUE(Engine.ReadLine(line, kTimeoutMs));
     EXPECT_EQ(line, "readyok");
 }
 
