@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game_fixture.h"
 
 namespace velmarik {
@@ -36,6 +38,12 @@ const SwitchCase kSwitchCases[] = {
     {"DR switches the printer on",
      {"dr"},
      [](const GameRig& r) { EXPECT_TRUE(r.program.Display.PrinterOn); }},
+    {"with the printer on each move played is printed",
+     {"dr", "m", "e2e4", "g8f6"},
+     [](const GameRig& r) { EXPECT_EQ(ReadWholeFile(r.dir.Path() / "LPT1"), "Be2-e4\r\nSg8-f6\r\n"); }},
+    {"DR twice prints nothing",
+     {"dr", "dr", "m", "e2e4"},
+     [](const GameRig& r) { EXPECT_FALSE(std::filesystem::exists(r.dir.Path() / "LPT1")); }},
     {"I switches the information off and blanks the panel",
      {"i"},
      [](const GameRig& r) {
@@ -65,7 +73,9 @@ TEST_P(SwitchTest, Command) {
     const SwitchCase& c = GetParam();
     GameRig r;
     r.Start();
-    for (const char* line : c.Lines) ASSERT_TRUE(r.Enter(line)) << line;
+    // Four characters end an entry by themselves; shorter ones need Enter.
+    for (const char* line : c.Lines)
+        ASSERT_TRUE(std::strlen(line) == 4 ? r.Type(line) : r.Enter(line)) << line;
     c.Check(r);
 }
 

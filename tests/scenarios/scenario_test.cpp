@@ -117,6 +117,17 @@ TEST(Scenario, TheProgramPlayingWhiteFromTheBookLogsItsMoveAlone) {
     EXPECT_EQ(log, "\r\n  1.   Be2-e4                 0.00       0/ 0     0.0 s\r\n");
 }
 
+TEST(Scenario, ABookMoveThatIsNoMoveHereMakesTheProgramSearch) {
+    ProgramRun r;
+    r.WriteBook("\xFF\xBE");  // White's only first move has index 62: the position has 20 moves
+    r.host.Keys("m").Enter().Keys("s").Enter();
+    EXPECT_EQ(r.Go(), 0);
+    const std::string log = r.Log();
+    EXPECT_NE(log.find("  1.   "), std::string::npos) << log;
+    EXPECT_EQ(log.find(" 0/ 0"), std::string::npos) << log;  // searched
+    EXPECT_NE(r.Text(21, 3, 13), "opening.bok");
+}
+
 TEST(Scenario, ABookThatTurnsOutUnreadableIsShownAndTheProgramSearches) {
     ProgramRun r;
     r.WriteBook("\xFF\x41");  // 1. e4 with replies that the file does not hold
