@@ -83,8 +83,11 @@ void CheckScreen(const Platform& p) {
 void CheckCommand(const InputState& in, int mode) {
     const std::string& line = in.InputLine;
     Require(line.size() <= 10, "an entry longer than ten characters", line);
-    for (const char c : line)
-        Require(c >= 32 && c < 127 && !(c >= 'a' && c <= 'z'), "an entry character", line);
+    // Code page 437 shows 127 as a glyph of its own: it is typed like any other character.
+    for (const char c : line) {
+        const int code = static_cast<unsigned char>(c);
+        Require(code >= 32 && code <= 127 && !(c >= 'a' && c <= 'z'), "an entry character", line);
+    }
     if (in.CommandCode == 0) return;
     bool found = false;
     for (const CommandWord& w : CommandWords) {
