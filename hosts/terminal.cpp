@@ -117,8 +117,8 @@ void AtExit() {
 
 void AppendReset(const char* text) {
     // (char*)-1 is how tigetstr says the capability is no string.
-    if (text == nullptr || text == reinterpret_cast<const char*>(-1))
-        return;  // NOLINT(performance-no-int-to-ptr)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
     std::size_t n = std::strlen(text);
     if (g_restore.ResetLength + n >= sizeof g_restore.Reset) return;
     std::memcpy(g_restore.Reset + g_restore.ResetLength, text, n);
