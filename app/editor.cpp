@@ -59,8 +59,8 @@ EntryResult AskFileName(Program& program, std::string& typed) {
     return EntryResult::kEntered;
 }
 
-// The game log and the book are the program's own files: a position must not be written over them, and
-// reading either as a position would only clear the board.
+// The game log, the book and the game record are the program's own files: a position must not be
+// written over them, and reading one as a position would only clear the board.
 bool RefuseProgramFile(Program& program, const std::string& typed) {
     const std::string path = ResolvePath(typed);
     std::string what;
@@ -70,6 +70,8 @@ bool RefuseProgramFile(Program& program, const std::string& typed) {
         what =
             ": Er\x94"
             "ffnungsbuch";
+    else if (!program.Record.Pgn.Path.empty() && IsSameFile(path, program.Record.Pgn.Path))
+        what = ": Partien (PGN)";
     if (what.empty()) return false;
     ShowFileMessage(program, typed, typed + what);
     return true;

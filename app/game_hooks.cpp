@@ -2,7 +2,6 @@
 
 #include "app/clocks.h"
 #include "app/commands.h"
-#include "app/editor.h"
 #include "app/play_move.h"
 #include "app/time_control.h"
 #include "display/info.h"

@@ -1,7 +1,6 @@
 #include "app/program_turn.h"
 
 #include "app/commands.h"
-#include "app/editor.h"
 #include "app/game.h"
 #include "app/game_hooks.h"
 #include "app/play_move.h"
@@ -59,11 +58,14 @@ EntryResult ThinkStep(Program& program, Step& step) {
         program.Game.InBook = true;
         if (program.Game.AutoPlay) {
             // The only chance to stop AutoPlay, or to quit, while the program plays from the book.
-            if (PollInput(program.Machine, program.Display, program.Input) == EntryResult::kStopProgram)
-                return EntryResult::kStopProgram;
-            if (!program.Input.InputLine.empty()) {
+            EntryResult result = PollInput(program.Machine, program.Display, program.Input);
+            if (result == EntryResult::kEntered && !program.Input.InputLine.empty()) {
                 MatchMainCommand(program.Input);
-                if (ImmediateCommand(program) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+                result = ImmediateCommand(program);
+            }
+            if (result == EntryResult::kStopProgram) {
+                pos.Ply = -1;
+                return result;
             }
         }
     } else {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "files/paths.h"
+#include "rules/notation.h"
 #include "rules/rules.h"
 
 namespace velmarik {
@@ -69,11 +70,6 @@ int KindFromLetter(char letter) {
     if (letter == ' ') return 0;
     const char* found = std::strchr(PieceLetters, letter);
     return found != nullptr && letter != '\0' ? static_cast<int>(found - PieceLetters) : 0;
-}
-
-int SquareFromLetters(char file, char rank) {
-    if (file < 'A' || file > 'H' || rank < '1' || rank > '8') return -1;
-    return (rank - '1') * 16 + (file - 'A');
 }
 
 bool WriteLines(std::FILE* file, const Position& pos, bool boardFlipped) {
@@ -146,7 +142,7 @@ ReadPositionResult ReadPositionFile(Position& pos, bool& boardFlipped, const std
         reader.Squeeze();
         if (reader.Length == 0) continue;
         const int kind = reader.Length >= 2 ? KindFromLetter(reader.Text[1]) : 0;
-        const int square = reader.Length >= 4 ? SquareFromLetters(reader.Text[2], reader.Text[3]) : -1;
+        const int square = reader.Length >= 4 ? SquareFromText(reader.Text[2], reader.Text[3]) : -1;
         if (kind == 0 || square < 0) {
             error = name + ": Zeile " + std::to_string(lineNumber) + " unlesbar";
             result = ReadPositionResult::kRefused;

@@ -12,7 +12,9 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::size_t kMaxSequence = 32;  // longer than any report a terminal sends unasked
+constexpr std::size_t kMaxSequence = 32;
+constexpr int kKittyPause = 57362;  // the Pause key in the kitty keyboard protocol  // longer than any report
+                                    // a terminal sends unasked
 
 struct NumberedKey {
     int Number;
@@ -135,6 +137,7 @@ TerminalEvent ModifiedKey(int code, int mods) {
     if ((m & 4) != 0 && ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z')))
         return CharKey(static_cast<char32_t>(code & 0x1F));
     if ((m & 4) != 0 && code == '\\') return CharKey(28);
+    if (code == kKittyPause) return (m & 4) != 0 ? Key(0, 0) : TerminalEvent{};  // Ctrl+Pause is Ctrl+Break
     return CharKey(static_cast<char32_t>(code));
 }
 

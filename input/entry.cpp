@@ -203,9 +203,4 @@ int MatchEditCommand(InputState& in) {
     return MatchGroup(in, 2);
 }
 
-int SquareFromText(char fileLetter, char rankDigit) {
-    if (fileLetter < 'A' || fileLetter > 'H' || rankDigit < '1' || rankDigit > '8') return -1;
-    return (rankDigit - '1') * 16 + (fileLetter - 'A');
-}
-
 }  // namespace velmarik

@@ -11,6 +11,7 @@
 #include "display/display_state.h"
 #include "input/input_state.h"
 #include "platform/platform.h"
+#include "rules/notation.h"
 
 namespace velmarik {
 
@@ -46,8 +47,5 @@ bool MatchesWord(std::string_view line, std::string_view word);
 int MatchMainCommand(InputState& in);
 int MatchTimeCommand(InputState& in);
 int MatchEditCommand(InputState& in);
-
-// The Square (rank * 16 + file) of "A"-"H" and "1"-"8"; -1 for anything else.
-int SquareFromText(char fileLetter, char rankDigit);
 
 }  // namespace velmarik

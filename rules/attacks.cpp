@@ -9,15 +9,15 @@ namespace {
 constexpr AttackTableType MakeAttackTable() {
     AttackTableType table{};
     for (int n = 7; n >= 0; --n) {
-        const int d = Directions[static_cast<std::size_t>(n)];
+        const int d = Directions[n];
         for (int i = 1; i <= 7; ++i) {
-            AttackEntry& e = table.Entries[static_cast<std::size_t>(d * i + 119)];
+            AttackEntry& e = table[d * i];
             e.Kinds = n < 4 ? KindBit[kQueen] | KindBit[kRook] : KindBit[kQueen] | KindBit[kBishop];
             e.Step = static_cast<std::int16_t>(d);
         }
-        table.Entries[static_cast<std::size_t>(d + 119)].Kinds |= KindBit[kKing];
-        const int k = KnightOffsets[static_cast<std::size_t>(n)];
-        AttackEntry& knight = table.Entries[static_cast<std::size_t>(k + 119)];
+        table[d].Kinds |= KindBit[kKing];
+        const int k = KnightOffsets[n];
+        AttackEntry& knight = table[k];
         knight.Kinds = KindBit[kKnight];
         knight.Step = static_cast<std::int16_t>(k);
     }

@@ -74,7 +74,7 @@ void RebuildPieceLists(Position& pos) {
 void SetUpInitialPosition(Position& pos) {
     ClearBoard(pos);
     for (int f = 0; f < 8; ++f) {
-        const PieceKind officer = InitialBackRank[static_cast<std::size_t>(f)];
+        const PieceKind officer = InitialBackRank[f];
         PutPiece(pos, officer, kWhite, MakeSquare(0, f));
         PutPiece(pos, kPawn, kWhite, MakeSquare(1, f));
         PutPiece(pos, kPawn, kBlack, MakeSquare(6, f));

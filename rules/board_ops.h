@@ -13,7 +13,7 @@ inline const BoardCell& At(const Position& pos, int index) {
 }
 
 inline PieceListEntry& Entry(Position& pos, Colour colour, int index) {
-    return pos.PieceList[colour][static_cast<std::size_t>(index)];
+    return pos.PieceList[colour][index];
 }
 
 // For kinds 1..6. The walk goes from the target toward the piece, so that a king, a knight or a neighbour
@@ -47,7 +47,7 @@ inline bool AttackedBy(const Position& pos, Colour colour, Square square) {
     if (OnBoard(p + 2) && At(pos, p + 2).Kind == kPawn && At(pos, p + 2).Colour == colour) return true;
     const auto& list = pos.PieceList[colour];
     for (int i = pos.LastOfficer[colour]; i >= 0; --i) {
-        const PieceListEntry& entry = list[static_cast<std::size_t>(i)];
+        const PieceListEntry& entry = list[i];
         if (entry.Kind != 0 && Reaches(pos, entry.Kind, entry.Square, square)) return true;
     }
     return false;
@@ -147,7 +147,7 @@ inline bool AttackedAfter(const Position& pos, Colour colour, Square square, Squ
     }
     const auto& list = pos.PieceList[colour];
     for (int i = pos.LastOfficer[colour]; i >= 0; --i) {
-        const PieceListEntry& entry = list[static_cast<std::size_t>(i)];
+        const PieceListEntry& entry = list[i];
         const int kind = entry.Kind;
         const int at = entry.Square;
         if (kind == 0 || at == to) continue;

@@ -24,7 +24,7 @@ CheckContext MakeCheckContext(const Position& pos) {
     CheckContext context{king, ops::AttackedBy(pos, pos.Opponent, king), 0};
     const auto& list = pos.PieceList[pos.Opponent];
     for (int i = pos.LastOfficer[pos.Opponent]; i >= 0; --i) {
-        const PieceListEntry& entry = list[static_cast<std::size_t>(i)];
+        const PieceListEntry& entry = list[i];
         if (entry.Kind < kQueen || entry.Kind > kBishop) continue;
         const AttackEntry& line = AttackTable[entry.Square - king];
         if ((KindBit[entry.Kind] & line.Kinds) == 0) continue;
@@ -66,7 +66,7 @@ bool BoardAndListsAgree(const Position& pos) {
         const int last = pos.LastPiece[colour];
         if (last < -1 || last > 15 || pos.LastOfficer[colour] > last) return false;
         for (int i = 0; i <= last; ++i) {
-            const PieceListEntry& entry = PieceListOf(pos, colour)[static_cast<std::size_t>(i)];
+            const PieceListEntry& entry = PieceListOf(pos, colour)[i];
             if (entry.Kind == kNone) continue;
             if (!OnBoard(entry.Square)) return false;
             const BoardCell& cell = CellOf(pos, entry.Square);
@@ -77,7 +77,7 @@ bool BoardAndListsAgree(const Position& pos) {
     for (const Square square : AllSquares) {
         const BoardCell& cell = CellOf(pos, square);
         if (cell.Kind == kNone || cell.ListIndex >= 16) continue;
-        const PieceListEntry& entry = PieceListOf(pos, cell.Colour)[static_cast<std::size_t>(cell.ListIndex)];
+        const PieceListEntry& entry = PieceListOf(pos, cell.Colour)[cell.ListIndex];
         if (entry.Kind != cell.Kind || entry.Square != square) return false;
     }
     return true;

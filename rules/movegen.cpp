@@ -42,9 +42,9 @@ inline std::uint8_t* PutPromotions(std::uint8_t* out, std::uint64_t packed) {
 // Who captures what, collected while the non-capturing moves are walked, so that the captures can be
 // listed grouped by victim without a second walk.
 struct CaptureMap {
-    std::array<std::uint16_t, 16> Pieces{};  // per victim: bits of the list indices of our capturing pieces
-    std::array<std::uint8_t, 16> Pawns{};    // per victim: 1 a pawn on the lower file, 2 on the higher
-    unsigned Victims = 0;                    // bits of the victims' list indices
+    Indexed<std::uint16_t, 16> Pieces{};  // per victim: bits of the list indices of our capturing pieces
+    Indexed<std::uint8_t, 16> Pawns{};    // per victim: 1 a pawn on the lower file, 2 on the higher
+    unsigned Victims = 0;                 // bits of the victims' list indices
 };
 
 // The non-capturing moves of the piece on `from` in the order of its steps; its captures of enemy pieces
@@ -61,7 +61,7 @@ inline std::uint8_t* WalkPiece(const BoardCell* board, int side, int from, int k
     const auto noteCapture = [&](int t) {
         const int victim = victimAt(t);
         if (victim < 0) return;
-        captures.Pieces[static_cast<std::size_t>(victim)] |= static_cast<std::uint16_t>(1u << index);
+        captures.Pieces[victim] |= static_cast<std::uint16_t>(1u << index);
         captures.Victims |= 1u << victim;
     };
     const std::uint64_t base = Pack(0, from, 0, kind, 0);
@@ -70,7 +70,7 @@ inline std::uint8_t* WalkPiece(const BoardCell* board, int side, int from, int k
         case kKnight: {
             const auto& steps = kind == kKing ? Directions : KnightOffsets;
             for (int n = 7; n >= 0; --n) {
-                const int t = from + steps[static_cast<std::size_t>(n)];
+                const int t = from + steps[n];
                 if (!OnBoard(t)) continue;
                 if (board[t].Kind == 0) {
                     out = Put(out, base | static_cast<std::uint64_t>(t));
@@ -85,7 +85,7 @@ inline std::uint8_t* WalkPiece(const BoardCell* board, int side, int from, int k
         case kBishop: {
             const DirectionRange range = SliderDirections(ToKind(kind));
             for (int n = range.High; n >= range.Low; --n) {
-                const int d = Directions[static_cast<std::size_t>(n)];
+                const int d = Directions[n];
                 int t = from + d;
                 for (; OnBoard(t) && board[t].Kind == 0; t += d)
                     out = Put(out, base | static_cast<std::uint64_t>(t));
@@ -94,7 +94,7 @@ inline std::uint8_t* WalkPiece(const BoardCell* board, int side, int from, int k
             break;
         }
         case kPawn: {
-            const int step = PawnStep[static_cast<std::size_t>(side)];
+            const int step = PawnStep[side];
             const int t = from + step;
             // Seen from the victim, a pawn capturing toward the higher file stands on the lower one.
             for (const int c : {1, 2}) {
@@ -102,7 +102,7 @@ inline std::uint8_t* WalkPiece(const BoardCell* board, int side, int from, int k
                 if (!OnBoard(target)) continue;
                 const int victim = victimAt(target);
                 if (victim < 0) continue;
-                captures.Pawns[static_cast<std::size_t>(victim)] |= static_cast<std::uint8_t>(c);
+                captures.Pawns[victim] |= static_cast<std::uint8_t>(c);
                 captures.Victims |= 1u << victim;
             }
             if (!OnBoard(t) || board[t].Kind != 0) break;
@@ -127,7 +127,7 @@ inline std::uint8_t* WalkPiece(const BoardCell* board, int side, int from, int k
 bool CastlingPossible(const Position& pos, const Move& m) {
     const Colour side = pos.SideToMove;
     const int wing = m.To > m.From ? 1 : 0;
-    const auto& squares = CastlingSquares[side][static_cast<std::size_t>(wing)];
+    const auto& squares = CastlingSquares[side][wing];
     // The move must be this side's own castling, not one remembered from the other colour.
     if (m.To != squares[0] || m.From != squares[1] || m.Captured != kNone) return false;
     // The cheap tests first; all of them must hold.
@@ -177,7 +177,7 @@ int GenerateMoves(const Position& pos, int lastPly, MoveBuffer& out) {
     std::uint8_t* q = quiet;
     CaptureMap captures;
     for (int i = lastOwn; i >= 0; --i) {
-        const PieceListEntry& entry = own[static_cast<std::size_t>(i)];
+        const PieceListEntry& entry = own[i];
         if (entry.Kind != 0) q = WalkPiece(board, side, entry.Square, entry.Kind, i, q, captures);
     }
 
@@ -189,19 +189,19 @@ int GenerateMoves(const Position& pos, int lastPly, MoveBuffer& out) {
     const int pawnStep = PawnStep[side];
     for (unsigned hit = captures.Victims; hit != 0; hit &= hit - 1) {
         const int v = std::countr_zero(hit);
-        const int target = victims[static_cast<std::size_t>(v)].Square;
+        const int target = victims[v].Square;
         const std::uint64_t capture = Pack(target, 0, 0, 0, board[target].Kind);
         const int b = target - pawnStep;
-        const unsigned pawns = captures.Pawns[static_cast<std::size_t>(v)];
+        const unsigned pawns = captures.Pawns[v];
         for (const int c : {1, 2}) {
             if ((pawns & static_cast<unsigned>(c)) == 0) continue;
             const std::uint64_t move = capture | Pack(0, c == 1 ? b - 1 : b + 1, 0, 0, 0);
             put = OnBackRank(target) ? PutPromotions(put, move) : Put(put, move | Pack(0, 0, 0, kPawn, 0));
         }
-        for (unsigned mask = captures.Pieces[static_cast<std::size_t>(v)]; mask != 0;) {
+        for (unsigned mask = captures.Pieces[v]; mask != 0;) {
             const int index = static_cast<int>(std::bit_width(mask)) - 1;
             mask &= ~(1u << index);
-            const PieceListEntry& capturer = own[static_cast<std::size_t>(index)];
+            const PieceListEntry& capturer = own[index];
             put = Put(put, capture | Pack(0, capturer.Square, 0, capturer.Kind, 0));
         }
     }
@@ -212,7 +212,7 @@ int GenerateMoves(const Position& pos, int lastPly, MoveBuffer& out) {
         int rights = -1;
         int kingAttacked = -1;
         for (int wing = 1; wing >= 0; --wing) {
-            const auto& squares = CastlingSquares[side][static_cast<std::size_t>(wing)];
+            const auto& squares = CastlingSquares[side][wing];
             const Square to = squares[0];
             const Square from = squares[1];
             const Square mid = ToSquare((to + from) / 2);

@@ -22,6 +22,11 @@ std::optional<Square> ParseSquare(std::string_view text) {
     return MakeSquare(text[1] - '1', text[0] - 'a');
 }
 
+int SquareFromText(char fileLetter, char rankDigit) {
+    if (fileLetter < 'A' || fileLetter > 'H' || rankDigit < '1' || rankDigit > '8') return -1;
+    return MakeSquare(rankDigit - '1', fileLetter - 'A');
+}
+
 std::string MoveToUci(const Move& move) {
     if (move.Piece == 0) return "0000";
     std::string text = SquareName(move.From) + SquareName(move.To);

@@ -12,6 +12,9 @@ namespace velmarik {
 std::string SquareName(Square square);  // "e4"; "-" off the board
 // "e4" -> 0x34; nullopt for anything else.
 std::optional<Square> ParseSquare(std::string_view text);
+// The square index (rank * 16 + file) of an upper-case file letter "A"-"H" and a rank digit "1"-"8", as the
+// game's entry and position files write squares; -1 for anything else.
+int SquareFromText(char fileLetter, char rankDigit);
 
 // "e2e4", promotions with the piece letter ("e7e8q"), castling as the king's move ("e1g1"); "0000" for a
 // move without a piece (the NullMove).

@@ -7,6 +7,17 @@
 
 namespace velmarik {
 
+// A std::array that also takes an int index, for the tables indexed by a ply, a list index or a direction
+// number (values that are never negative where they index, but are computed in signed arithmetic).
+template <typename T, std::size_t N>
+struct Indexed : std::array<T, N> {
+    using std::array<T, N>::operator[];
+    constexpr T& operator[](int i) { return std::array<T, N>::operator[](static_cast<std::size_t>(i)); }
+    constexpr const T& operator[](int i) const {
+        return std::array<T, N>::operator[](static_cast<std::size_t>(i));
+    }
+};
+
 // Squares, colours and piece kinds have types of their own, so that a colour cannot be passed where a square
 // is wanted, nor a kind where a colour is. All three are unscoped enumerations of one byte:
 // - They index a table directly, without a cast: PawnStep[colour], ev.PieceSquare[colour][kind][square];
@@ -104,7 +115,7 @@ struct HistoryArray {
 
 struct Position {
     std::array<BoardCell, 120> Board{};
-    std::array<std::array<PieceListEntry, 16>, 2> PieceList{};
+    std::array<Indexed<PieceListEntry, 16>, 2> PieceList{};
     std::array<std::int8_t, 2> LastOfficer{};
     std::array<std::int8_t, 2> LastPiece{};
     Colour SideToMove = kWhite;
@@ -133,10 +144,10 @@ inline const BoardCell& CellOf(const Position& pos, Square square) {
 inline BoardCell& CellOf(Position& pos, Square square) {
     return pos.Board[square];
 }
-inline const std::array<PieceListEntry, 16>& PieceListOf(const Position& pos, Colour colour) {
+inline const Indexed<PieceListEntry, 16>& PieceListOf(const Position& pos, Colour colour) {
     return pos.PieceList[colour];
 }
-inline std::array<PieceListEntry, 16>& PieceListOf(Position& pos, Colour colour) {
+inline Indexed<PieceListEntry, 16>& PieceListOf(Position& pos, Colour colour) {
     return pos.PieceList[colour];
 }
 // Entry 0 of a list is its king.

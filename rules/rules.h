@@ -12,16 +12,17 @@
 namespace velmarik {
 
 // Constant step and square tables shared by the rules, the evaluation and the search.
-inline constexpr std::array<int, 8> Directions{1, -1, 16, -16, 17, -17, 15, -15};
-inline constexpr std::array<int, 8> KnightOffsets{14, -14, 18, -18, 31, -31, 33, -33};
-inline constexpr std::array<int, 2> PawnStep{16, -16};
+inline constexpr Indexed<int, 8> Directions{{1, -1, 16, -16, 17, -17, 15, -15}};
+inline constexpr Indexed<int, 8> KnightOffsets{{14, -14, 18, -18, 31, -31, 33, -33}};
+inline constexpr Indexed<int, 2> PawnStep{{16, -16}};
 inline constexpr std::array<std::uint8_t, 7> KindBit{0, 1, 2, 4, 8, 16, 32};
 // [colour][wing: 0 queen side, 1 king side] = {king destination, king origin}
-inline constexpr std::array<std::array<std::array<Square, 2>, 2>, 2> CastlingSquares{
-    {{{{ToSquare(2), ToSquare(4)}, {ToSquare(6), ToSquare(4)}}},
-     {{{ToSquare(114), ToSquare(116)}, {ToSquare(118), ToSquare(116)}}}}};
-inline constexpr std::array<PieceKind, 8> InitialBackRank{kRook, kKnight, kBishop, kQueen,
-                                                          kKing, kBishop, kKnight, kRook};
+using WingSquares = Indexed<std::array<Square, 2>, 2>;
+inline constexpr std::array<WingSquares, 2> CastlingSquares{
+    {WingSquares{{{{ToSquare(2), ToSquare(4)}, {ToSquare(6), ToSquare(4)}}}},
+     WingSquares{{{{ToSquare(114), ToSquare(116)}, {ToSquare(118), ToSquare(116)}}}}}};
+inline constexpr Indexed<PieceKind, 8> InitialBackRank{
+    {kRook, kKnight, kBishop, kQueen, kKing, kBishop, kKnight, kRook}};
 inline constexpr const char* PieceLetters = " KDTLSB";
 
 // The first and the last rank: where a pawn promotes.
@@ -56,10 +57,12 @@ struct AttackEntry {
 // start-up step, builds it again (the same table), so no other caller needs to.
 struct AttackTableType {
     std::array<AttackEntry, 239> Entries{};
-    const AttackEntry& operator[](int difference) const {
+    constexpr const AttackEntry& operator[](int difference) const {
         return Entries[static_cast<std::size_t>(difference + 119)];
     }
-    AttackEntry& operator[](int difference) { return Entries[static_cast<std::size_t>(difference + 119)]; }
+    constexpr AttackEntry& operator[](int difference) {
+        return Entries[static_cast<std::size_t>(difference + 119)];
+    }
 };
 extern AttackTableType AttackTable;
 

@@ -40,7 +40,7 @@ bool TryStage(SearchContext& c, NodeState& n, Stage stage) {
     switch (stage) {
         case Stage::kLineMove: {
             // Not tested with IsMovePossible: it comes from the previous search of this very position.
-            const Move& lineMove = (*n.Line)[static_cast<std::size_t>(ply)];
+            const Move& lineMove = (*n.Line)[ply];
             if (lineMove.Piece == 0) return false;
             CurrentSlot(c) = lineMove;
             return Offer(c, n);
@@ -52,14 +52,14 @@ bool TryStage(SearchContext& c, NodeState& n, Stage stage) {
             if (n.Quiescent) return false;
             for (int slot = 0; slot < 2; ++slot) {
                 Move& m = CurrentSlot(c);
-                m = c.Tables.Killers[static_cast<std::size_t>(ply)][static_cast<std::size_t>(slot)];
+                m = c.Tables.Killers[ply][slot];
                 if (m.Piece != 0 && IsMovePossible(pos, m) && Offer(c, n)) return true;
             }
             return false;
         case Stage::kCaptures:
             // The king, entry 0, is never a target; the last move's square was done as recaptures.
             for (int i = 1; i <= pos.LastPiece[opponent]; ++i) {
-                const PieceListEntry& victim = PieceListOf(pos, opponent)[static_cast<std::size_t>(i)];
+                const PieceListEntry& victim = PieceListOf(pos, opponent)[i];
                 if (victim.Kind != 0 && (p.Piece == 0 || victim.Square != p.To) &&
                     TryCapturesOn(c, n, victim.Square)) {
                     return true;
@@ -68,7 +68,7 @@ bool TryStage(SearchContext& c, NodeState& n, Stage stage) {
             return false;
         case Stage::kSeventhRankPawn: {
             if (!n.Quiescent) return false;
-            const int square = c.Tables.SeventhRankPawn[static_cast<std::size_t>(ply)];
+            const int square = c.Tables.SeventhRankPawn[ply];
             return square >= 0 && OwnPawnOn(pos, ToSquare(square)) && TryQuietMoves(c, n, ToSquare(square));
         }
         case Stage::kCastling:
@@ -77,14 +77,14 @@ bool TryStage(SearchContext& c, NodeState& n, Stage stage) {
             if (n.Quiescent) return false;
             // Knights, bishops, rooks, queen, king.
             for (int i = pos.LastOfficer[side]; i >= 0; --i) {
-                const PieceListEntry& e = PieceListOf(pos, side)[static_cast<std::size_t>(i)];
+                const PieceListEntry& e = PieceListOf(pos, side)[i];
                 if (e.Kind != kNone && e.Kind != kPawn && TryQuietMoves(c, n, e.Square)) return true;
             }
             return false;
         case Stage::kQuietPawns:
             if (n.Quiescent) return false;
             for (int i = pos.LastPiece[side]; i >= 0; --i) {
-                const PieceListEntry& e = PieceListOf(pos, side)[static_cast<std::size_t>(i)];
+                const PieceListEntry& e = PieceListOf(pos, side)[i];
                 if (e.Kind == kPawn && TryQuietMoves(c, n, e.Square)) return true;
             }
             return false;
@@ -124,7 +124,7 @@ bool TryCapturesOn(SearchContext& c, NodeState& n, Square target) {
 
     // Pieces from the list, king last; a king capture onto a defended square is rejected as illegal.
     for (int i = pos.LastOfficer[side]; i >= 0; --i) {
-        const PieceListEntry& e = PieceListOf(pos, side)[static_cast<std::size_t>(i)];
+        const PieceListEntry& e = PieceListOf(pos, side)[i];
         if (e.Kind == kNone || e.Kind == kPawn) continue;
         if (!ops::Reaches(pos, e.Kind, e.Square, target)) continue;  // PieceAttacksSquare for a piece
         m.From = e.Square;
@@ -147,8 +147,7 @@ bool TryQuietMoves(SearchContext& c, NodeState& n, Square origin) {
         case kKing:
         case kKnight:
             for (int d = 7; d >= 0; --d) {
-                const int to = origin + (kind == kKing ? Directions[static_cast<std::size_t>(d)]
-                                                       : KnightOffsets[static_cast<std::size_t>(d)]);
+                const int to = origin + (kind == kKing ? Directions[d] : KnightOffsets[d]);
                 if (!OnBoard(to) || ops::At(pos, to).Kind != kNone) continue;
                 m.To = ToSquare(to);
                 if (Offer(c, n)) return true;
@@ -160,7 +159,7 @@ bool TryQuietMoves(SearchContext& c, NodeState& n, Square origin) {
             // Each ray from near to far.
             const DirectionRange range = SliderDirections(kind);
             for (int d = range.High; d >= range.Low; --d) {
-                const int step = Directions[static_cast<std::size_t>(d)];
+                const int step = Directions[d];
                 for (int to = origin + step; OnBoard(to) && ops::At(pos, to).Kind == kNone; to += step) {
                     m.To = ToSquare(to);
                     if (Offer(c, n)) return true;
@@ -208,7 +207,7 @@ bool TryCastling(SearchContext& c, NodeState& n) {
     m.Piece = kKing;
     m.Captured = kNone;
     for (int wing : {1, 0}) {  // king side first
-        const auto& squares = CastlingSquares[pos.SideToMove][static_cast<std::size_t>(wing)];
+        const auto& squares = CastlingSquares[pos.SideToMove][wing];
         m.To = squares[0];
         m.From = squares[1];
         if (IsMovePossible(pos, m) && Offer(c, n)) return true;
@@ -238,7 +237,7 @@ void StoreKiller(SearchContext& c, const Move& best) {
     if (best.Piece == 0) return;
     const Move& last = c.Pos.GameHistory[ply - 1];
     if (last.Piece != 0 && best.To == last.To) return;  // recaptures are not remembered
-    auto& killers = c.Tables.Killers[static_cast<std::size_t>(ply)];
+    auto& killers = c.Tables.Killers[ply];
     // A new killer enters slot 1; found again there, it moves up to slot 0.
     if (killers[0].Piece == 0 || MovesEqual(best, killers[1])) {
         killers[1] = killers[0];
@@ -252,7 +251,7 @@ void RecordBestLine(SearchContext& c, NodeState& n) {
     const int ply = c.Pos.Ply;
     SearchLine& line = *n.Line;
     line = n.LocalLine();
-    line[static_cast<std::size_t>(ply)] = c.Pos.GameHistory[ply];
+    line[ply] = c.Pos.GameHistory[ply];
     if (ply == 0) {
         c.Results.BestScore = n.Best;
         if (c.Inputs.Thinking) c.Hooks.ShowLine(c.Results.BestLine, c.Results.BestScore);

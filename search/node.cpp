@@ -59,7 +59,7 @@ std::int16_t SearchNode(SearchContext& c, std::int16_t alpha, std::int16_t beta,
     const int ply = pos.Ply;
 
     // A side put in check by the move that led here is searched in full even below the horizon.
-    n.Quiescent = n.Depth <= 0 && c.Tables.CheckGivenAt[static_cast<std::size_t>(ply)] == 0;
+    n.Quiescent = n.Depth <= 0 && c.Tables.CheckGivenAt[ply] == 0;
     if (n.Quiescent) {
         n.Best = S16(-n.Record.Value);  // stand pat
         if (n.Alpha < n.Best) {
@@ -74,7 +74,7 @@ std::int16_t SearchNode(SearchContext& c, std::int16_t alpha, std::int16_t beta,
 
     if (c.StopSearch) return n.Best;
     if (n.Best == MatedScore(ply) && !AttackedByOpponent(pos, KingSquare(pos, pos.SideToMove))) return 0;
-    StoreKiller(c, line[static_cast<std::size_t>(ply)]);
+    StoreKiller(c, line[ply]);
     return n.Best;
 }
 
@@ -90,7 +90,7 @@ TryResult TryMove(SearchContext& c, NodeState& n) {
         return TryResult::kNextMove;
     }
 
-    n.LocalLine()[static_cast<std::size_t>(ply + 1)] = NullMove;
+    n.LocalLine()[ply + 1] = NullMove;
     if (n.Phase == Stage::kLineMove)
         n.LocalLine() = line;  // the child receives the rest of the principal line
 
@@ -100,7 +100,7 @@ TryResult TryMove(SearchContext& c, NodeState& n) {
     n.ZeroWindow = false;
     if (n.Record.OnLine) {
         if (n.Phase == Stage::kLineMove) {
-            n.ChildRecord.OnLine = line[static_cast<std::size_t>(ply + 1)].Piece != 0;
+            n.ChildRecord.OnLine = line[ply + 1].Piece != 0;
         } else {
             n.ZeroWindow = n.Best >= n.Alpha;
         }
@@ -138,7 +138,7 @@ TryResult TryMove(SearchContext& c, NodeState& n) {
 
         if (n.ChildRecord.Value > n.Best) n.Best = n.ChildRecord.Value;
         // The line move's continuation is carried up whether or not it raised Alpha.
-        if (MovesEqual(m, line[static_cast<std::size_t>(ply)])) RecordBestLine(c, n);
+        if (MovesEqual(m, line[ply])) RecordBestLine(c, n);
         if (n.Alpha >= n.Best) return StopIf(c.StopSearch);
         n.Alpha = n.Best;
         RecordBestLine(c, n);
@@ -176,7 +176,7 @@ Preparation PrepareMove(SearchContext& c, NodeState& n) {
 
     // Check extension; only a check by the moved piece itself is seen.
     const bool check = ops::PieceAttacks(pos, m.Piece, side, m.To, KingSquare(pos, pos.Opponent));
-    t.CheckGivenAt[static_cast<std::size_t>(ply + 1)] = check ? 1 : 0;
+    t.CheckGivenAt[ply + 1] = check ? 1 : 0;
     if (check) n.ChildDepth = n.Depth;
 
     // Even recapture: the same kind takes back on the square where the opponent just captured.
@@ -186,8 +186,8 @@ Preparation PrepareMove(SearchContext& c, NodeState& n) {
     }
 
     // A pawn arriving on its seventh rank keeps the depth and is remembered for the same side two plies on.
-    std::int16_t& seventh = t.SeventhRankPawn[static_cast<std::size_t>(ply + 2)];
-    seventh = t.SeventhRankPawn[static_cast<std::size_t>(ply)];
+    std::int16_t& seventh = t.SeventhRankPawn[ply + 2];
+    seventh = t.SeventhRankPawn[ply];
     if (m.Piece == kPawn && InOuterTwoRanks(m.To)) {
         seventh = m.To;
         n.ChildDepth = n.Depth;

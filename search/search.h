@@ -26,7 +26,7 @@ inline constexpr std::int16_t kMateLimit = 28800;
 inline constexpr std::int16_t MatedScore(int ply) {
     return static_cast<std::int16_t>(kMatePerPly * ply - kMateBase);
 }
-using SearchLine = std::array<Move, kMaxSearchPly + 1>;
+using SearchLine = Indexed<Move, kMaxSearchPly + 1>;  // indexed by ply
 
 // What a search leaves behind; it outlives the call (the game and the displays read it).
 struct SearchResults {

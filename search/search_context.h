@@ -27,10 +27,9 @@ struct NodeRecord {
 
 // The per-ply tables of the move ordering; they live for one search, all its iterations.
 struct SearchTables {
-    std::array<std::array<Move, 2>, kMaxSearchPly + 1> Killers{};  // slot 0 tried first; NullMove = empty
-    std::array<std::int16_t, kMaxSearchPly + 3>
-        SeventhRankPawn{};                                       // pawn of the side to move on its 7th, or -1
-    std::array<std::uint8_t, kMaxSearchPly + 2> CheckGivenAt{};  // the move leading to the ply gives check
+    Indexed<Indexed<Move, 2>, kMaxSearchPly + 1> Killers{};      // slot 0 tried first; NullMove = empty
+    Indexed<std::int16_t, kMaxSearchPly + 3> SeventhRankPawn{};  // pawn of the side to move on its 7th, or -1
+    Indexed<std::uint8_t, kMaxSearchPly + 2> CheckGivenAt{};     // the move leading to the ply gives check
 };
 
 // The state of one SearchBestMove call, reached by everything below it.
@@ -129,11 +128,11 @@ void ClearSearchTables(SearchContext& c);
 inline bool AlreadySearched(const SearchContext& c, const NodeState& n) {
     const int ply = c.Pos.Ply;
     const Move& m = c.Pos.GameHistory[ply];
-    if (n.Phase == Stage::kLineMove) return false;                             // the line move itself
-    if (MovesEqual(m, (*n.Line)[static_cast<std::size_t>(ply)])) return true;  // searched as the line move
+    if (n.Phase == Stage::kLineMove) return false;   // the line move itself
+    if (MovesEqual(m, (*n.Line)[ply])) return true;  // searched as the line move
     if (n.Quiescent || n.Phase == Stage::kKillers)
         return false;  // no killers in quiescence; a killer is no duplicate of itself
-    const auto& killers = c.Tables.Killers[static_cast<std::size_t>(ply)];
+    const auto& killers = c.Tables.Killers[ply];
     return MovesEqual(m, killers[0]) || MovesEqual(m, killers[1]);
 }
 

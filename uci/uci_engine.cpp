@@ -173,20 +173,18 @@ void UciEngine::SetOption(const std::vector<std::string_view>& words) {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char ch) { return std::tolower(ch); });
+    // A check option: "true" or "false", anything else refused with a line that names the option.
+    const auto setCheck = [this, &value](const char* option, bool& setting) {
+        if (value == "true" || value == "false") {
+            setting = value == "true";
+        } else {
+            Send(std::string("info string option ") + option + " takes true or false");
+        }
+    };
     if (lower == "selective") {
-        if (value == "true")
-            Selective = true;
-        else if (value == "false")
-            Selective = false;
-        else
-            Send("info string option Selective takes true or false");
+        setCheck("Selective", Selective);
     } else if (lower == "ownbook") {
-        if (value == "true")
-            OwnBook = true;
-        else if (value == "false")
-            OwnBook = false;
-        else
-            Send("info string option OwnBook takes true or false");
+        setCheck("OwnBook", OwnBook);
     } else if (lower == "ponder") {
         // The GUI decides when to ponder; nothing to keep.
     } else if (lower == "move overhead") {

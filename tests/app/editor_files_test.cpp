@@ -152,7 +152,7 @@ TEST_F(EditorFiles, AFailedLoadLeavesTheEditorUnchangedAndALoadThatOpenedChanges
     }
 }
 
-TEST_F(EditorFiles, TheGameLogAndTheBookAreNoPositionFiles) {
+TEST_F(EditorFiles, TheGameLogTheBookAndTheGameRecordAreNoPositionFiles) {
     struct Case {
         const char* Name;
         const char* Keys;
@@ -170,10 +170,14 @@ TEST_F(EditorFiles, TheGameLogAndTheBookAreNoPositionFiles) {
          "OPENING.BOK: Er\x94"
          "ffnungsbuch",
          false},
+        {"save over the game record", "a\rpartie.pgn\r", "PARTIE.PGN: Partien (PGN)", true},
+        {"load the game record", "l\rPARTIE.PGN\r", "PARTIE.PGN: Partien (PGN)", false},
     };
+    const std::string record = "[Event \"Velmarik game\"]\n\n1. e4 *\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Put("OPENING.BOK", std::string("\xFF\x41\x83\x83", 4));
+        Put("partie.pgn", record);
         AppRig r;
         ASSERT_TRUE(CreateGameLog(r.prog.Log, kGameLogName));
         r.prog.Book.Path = PathOf("OPENING.BOK");
@@ -187,6 +191,7 @@ TEST_F(EditorFiles, TheGameLogAndTheBookAreNoPositionFiles) {
         EXPECT_EQ(r.prog.Pos.Board[e4.To].Kind, kPawn);  // the board was not cleared
         EXPECT_EQ(Get("partie.txt"), "\r\n");
         EXPECT_EQ(Get("OPENING.BOK"), std::string("\xFF\x41\x83\x83", 4));
+        EXPECT_EQ(Get("partie.pgn"), record);
     }
 }
 

@@ -377,3 +377,25 @@ TEST(NoLegalMove, AutoPlayStartsANewGame) {
 
 }  // namespace
 }  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+TEST(GameLogFailure, ALineThatCannotBeWrittenIsShownAndPlayGoesOn) {
+    GameRig r;
+    r.Start();
+    std::fclose(r.program.Log.File);
+    r.program.Log.File = std::fopen("/dev/full", "w");  // every write fails: no space left
+    ASSERT_NE(r.program.Log.File, nullptr);
+    ASSERT_TRUE(r.Enter("m"));
+    ASSERT_TRUE(r.Type("e2e4"));
+    ASSERT_TRUE(r.Enter("s"));
+    EXPECT_EQ(r.program.Pos.PlyCount, 2);
+    EXPECT_EQ(r.Message().substr(0, 11), "partie.txt:") << r.Message();
+    ASSERT_TRUE(r.Type("d2d4"));  // the game goes on; the move's announcement clears the line
+    EXPECT_EQ(r.program.Pos.PlyCount, 3);
+    EXPECT_EQ(r.Message().find("partie.txt"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmarik

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -163,6 +165,35 @@ TEST(CommittedBook, EveryEntryIsALegalMove) {
     walk(walk, 1);
     EXPECT_EQ(end, static_cast<std::int32_t>(fs::file_size(VELMARIK_SOURCE_DIR "/data/OPENING.BOK")));
     EXPECT_EQ(entries + 1, end);
+}
+
+// Known lines of the source tables, looked up in the book that ships. An entry names a move only through
+// the generator's order, so a change of that order shows here even where the moves stay legal.
+TEST(CommittedBook, HoldsTheMainLinesMostPlayedFirst) {
+    BookState book;
+    OpenBook(book, VELMARIK_SOURCE_DIR "/data/OPENING.BOK");
+    ASSERT_TRUE(book.BookAvailable);
+    struct Case {
+        std::vector<std::string> Game;
+        std::vector<std::string> First;  // the first book moves, in order
+    };
+    const Case cases[] = {
+        {{}, {"e4", "d4", "c4", "Nf3"}},
+        {{"e4"}, {"e5", "c5", "e6", "c6"}},
+        {{"e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6", "O-O", "Be7", "Re1", "b5", "Bb3", "d6", "c3",
+          "O-O"},
+         {}},
+        {{"d4", "d5", "c4", "e6", "Nc3", "Nf6", "Bg5"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Game.size());
+        Position pos = test::NewGameOf(c.Game);
+        const std::vector<std::string> moves = BookMoves(book, pos);
+        ASSERT_GE(moves.size(), std::max<std::size_t>(c.First.size(), 1));
+        EXPECT_EQ(std::vector<std::string>(moves.begin(),
+                                           moves.begin() + static_cast<std::ptrdiff_t>(c.First.size())),
+                  c.First);
+    }
 }
 
 }  // namespace

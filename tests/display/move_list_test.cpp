@@ -46,9 +46,8 @@ TEST_F(MoveListTest, MoveNumbersHaveThreeDigits) {
 TEST_F(MoveListTest, NewPairsScrollTheListUp) {
     for (int ply = 0; ply < 18; ++ply) ListAndPrintMove(p, d, ply, ply % 2 == 0 ? kE4 : kE5);
     for (int row = 8; row <= 15; ++row) {
-        char number[4];
-        std::snprintf(number, sizeof number, "%03d", row - 8 + 2);  // pairs 2-9; pair 1 is gone
-        EXPECT_EQ(Row(row), std::string(" Be2-e4  ") + number + "  Be7-e5         ") << row;
+        const std::string number = "00" + std::to_string(row - 8 + 2);  // pairs 2-9; pair 1 is gone
+        EXPECT_EQ(Row(row), " Be2-e4  " + number + "  Be7-e5         ") << row;
     }
     EXPECT_EQ(Row(16), std::string(29, ' '));
     EXPECT_EQ(Attr(60, 16), 0x70);

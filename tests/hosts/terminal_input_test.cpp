@@ -163,6 +163,7 @@ TEST(TerminalInput, AltKeysGiveTheScanCodesOfTheShortcuts) {
         {"\x1b[27;3;122~", 21, 0},  // xterm's modifyOtherKeys
         {"\x1b[99;5u", 46, 3},      // Ctrl+C as CSI u is still Ctrl+C
         {"\x1b[13u", 28, 13},
+        {"\x1b[57362;5u", 0, 0},  // Ctrl+Pause in the kitty protocol is Ctrl+Break
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.Input)));
@@ -198,6 +199,7 @@ TEST(TerminalInput, ReportsAndUnknownSequencesGiveNoKey) {
         "\x1b[M`**",         // wheel in the X10 encoding
         "\x1b[<35;10;5M",    // motion without a button
         "\x1b[99~",          // unknown editing key
+        "\x1b[57362u",       // Pause alone
         "\x1b[?1;2c",        // device attributes
         "\x1bOz",            // unknown SS3 key
         "\x1b[",             // a start that never finishes

@@ -7,6 +7,7 @@
 #include "hosts/headless.h"
 #include "input/input.h"
 #include "platform/keys.h"
+#include "tests/support.h"
 
 namespace velmarik {
 
@@ -22,7 +23,7 @@ struct InputRig {
     std::string Text(int row, int from, int to) const { return ScreenText(p, row, from, to); }
     // The attribute of a square's top-left cell, by name ("e2").
     std::uint8_t SquareAttr(const char* name) const {
-        int square = (name[1] - '1') * 16 + (name[0] - 'a');
+        const Square square = test::Sq(name);
         return p.Screen.At(SquareColumn(d, square), SquareRow(d, square)).Attr;
     }
     // A click in the middle of a square of the unflipped board.

@@ -198,6 +198,11 @@ TEST_F(UciSession, BadInputIsNamedAndLeavesTheGoodPartStanding) {
     EXPECT_NE(Ask("position startpos moves e2e4 e7e5 e1e3 d2d4", "info string").find("e1e3"),
               std::string::npos);
     EXPECT_EQ(Fen(), twoMoves);
+    // A check option takes only true or false; the refusal names the option.
+    for (const std::string option : {"Selective", "OwnBook"}) {
+        EXPECT_NE(Ask("setoption name " + option + " value maybe", "info string").find("option " + option),
+                  std::string::npos);
+    }
     // A bad number is named; the rest of the go stands (here: no limit, so it runs until stopped).
     EXPECT_NE(Ask("go depth x", "info string").find("depth"), std::string::npos);
     Ask("stop", "bestmove");
