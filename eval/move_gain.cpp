@@ -89,20 +89,20 @@ bool KingNearB8(const Position& pos) {
 }
 
 std::int16_t PawnLeavesFile(EvalTables& ev, int ply, Colour colour, int file) {
-    PawnFileMasks& e = ev.PawnFiles(ply)[colour];
-    const int b = FileBit[Idx(file)];
-    e.Files = Byte((e.Files & ~b) | e.Doubled);
-    e.Doubled = Byte(e.Doubled & ~b);
+    PawnFileMasks& masks = ev.PawnFiles(ply)[colour];
+    const int bit = FileBit[Idx(file)];
+    masks.Files = Byte((masks.Files & ~bit) | masks.Doubled);
+    masks.Doubled = Byte(masks.Doubled & ~bit);
     return static_cast<std::int16_t>(StructureChange(ev, ply, colour));
 }
 
 std::int16_t PawnChangesFile(EvalTables& ev, int ply, Colour colour, int toFile, int fromFile) {
-    PawnFileMasks& e = ev.PawnFiles(ply)[colour];
-    const int bt = FileBit[Idx(toFile)];
-    const int bf = FileBit[Idx(fromFile)];
-    e.Doubled = Byte(e.Doubled | (e.Files & bt));
-    e.Files = Byte((e.Files & ~bf) | e.Doubled | bt);
-    e.Doubled = Byte(e.Doubled & ~bf);
+    PawnFileMasks& masks = ev.PawnFiles(ply)[colour];
+    const int toBit = FileBit[Idx(toFile)];
+    const int fromBit = FileBit[Idx(fromFile)];
+    masks.Doubled = Byte(masks.Doubled | (masks.Files & toBit));
+    masks.Files = Byte((masks.Files & ~fromBit) | masks.Doubled | toBit);
+    masks.Doubled = Byte(masks.Doubled & ~fromBit);
     return static_cast<std::int16_t>(StructureChange(ev, ply, colour));
 }
 
@@ -118,84 +118,84 @@ std::int16_t MoveGain(EvalTables& ev, const Position& pos, const Move& move, int
 
     // The pawn files of this ply start from the parent's.
     ev.PawnFiles(ply) = ev.PawnFiles(ply - 1);
-    int g = 0;
+    int gain = 0;
 
     // Special moves.
     if (move.Special == 1) {
         if (move.Piece == kKing) {
             if (ev.KingSideCastlingBonus < 0) ev.KingSideCastlingBonus = 0;
             if (ev.QueenSideCastlingBonus < 0) ev.QueenSideCastlingBonus = 0;
-            if (!ev.Endgame) g = to > from ? ev.KingSideCastlingBonus : ev.QueenSideCastlingBonus;
+            if (!ev.Endgame) gain = to > from ? ev.KingSideCastlingBonus : ev.QueenSideCastlingBonus;
         } else if (pawnMove) {
-            g = PieceWorth(ev, kPawn, opponent, ToSquare(to - PawnStep[mover]));
+            gain = PieceWorth(ev, kPawn, opponent, ToSquare(to - PawnStep[mover]));
         } else {
-            g = PawnLeavesFile(ev, ply, mover, FileOf(from)) + PieceWorth(ev, move.Piece, mover, from) -
-                PieceWorth(ev, kPawn, mover, from);
+            gain = PawnLeavesFile(ev, ply, mover, FileOf(from)) + PieceWorth(ev, move.Piece, mover, from) -
+                   PieceWorth(ev, kPawn, mover, from);
         }
     }
 
     // Captures; the side that is behind is steered away from trading pieces, and in the endgame pawn trades
     // are steered by who is ahead.
     if (move.Captured != kNone) {
-        g += PieceWorth(ev, move.Captured, opponent, to);
+        gain += PieceWorth(ev, move.Captured, opponent, to);
         const bool moverBehind =
             (bestScore >= 256 && pos.GameSide == opponent) || (bestScore <= -256 && pos.GameSide == mover);
-        if (moverBehind) g -= CaptureDiscount(move.Captured);
+        if (moverBehind) gain -= CaptureDiscount(move.Captured);
         if (ev.Endgame && move.Captured == kPawn) {
-            if (bestScore >= 256) g -= 32;
-            if (bestScore <= -256) g += 32;
+            if (bestScore >= 256) gain -= 32;
+            if (bestScore <= -256) gain += 32;
         }
     }
 
     // Pawn structure.
     if (pawnMove && (move.Captured != kNone || move.Special == 1))
-        g += PawnChangesFile(ev, ply, mover, FileOf(to), FileOf(from));
-    if (move.Captured == kPawn || enPassant) g -= PawnLeavesFile(ev, ply, opponent, FileOf(to));
+        gain += PawnChangesFile(ev, ply, mover, FileOf(to), FileOf(from));
+    if (move.Captured == kPawn || enPassant) gain -= PawnLeavesFile(ev, ply, opponent, FileOf(to));
 
     if (pawnMove) {
         // A pawn move that the running side's table does not reward.
         const auto& table = ev.PieceSquare[clockSide][kPawn];
-        if (table[to] <= table[from]) g -= 32;
+        if (table[to] <= table[from]) gain -= 32;
 
         // h3 or h6 beside a castled king.
         if (from == Sq('h', 2) && to == Sq('h', 3) && KingNearG1(pos))
-            g += KindAt(pos, Sq('g', 2)) == kPawn && KindAt(pos, Sq('g', 4)) == kNone ? 32 : -32;
+            gain += KindAt(pos, Sq('g', 2)) == kPawn && KindAt(pos, Sq('g', 4)) == kNone ? 32 : -32;
         if (from == Sq('h', 7) && to == Sq('h', 6) && KingNearG8(pos))
-            g += KindAt(pos, Sq('g', 7)) == kPawn && KindAt(pos, Sq('g', 5)) == kNone ? 32 : -32;
+            gain += KindAt(pos, Sq('g', 7)) == kPawn && KindAt(pos, Sq('g', 5)) == kNone ? 32 : -32;
     }
 
     // The queen out before the minor pieces.
-    if (move.Piece == kQueen && pos.GameSide == mover) g -= 16 * ev.MinorsAtHome[clockSide];
+    if (move.Piece == kQueen && pos.GameSide == mover) gain -= 16 * ev.MinorsAtHome[clockSide];
 
     // A rook to the seventh (or second) rank where the enemy's pawns or king sit.
     if (move.Piece == kRook) {
         if ((ev.PawnsOnSeventhRank > 0 || ev.KingsOnEighthRank > 0) && clockSide == kWhite && from < 96 &&
             RankOf(to) == 6)
-            g += 32;
+            gain += 32;
         if ((ev.PawnsOnSecondRank > 0 || ev.KingsOnFirstRank > 0) && clockSide == kBlack && from > 23 &&
             RankOf(to) == 1)
-            g += 32;
+            gain += 32;
     }
 
     // The king leaving home without castling.
     if (move.Piece == kKing && ev.QueenMiddlegame && move.Special == 0 &&
         (from == Sq('e', 1) || from == Sq('e', 8)))
-        g -= 64;
+        gain -= 64;
 
     // The mover's previous move undone.
     const Move& previous = pos.GameHistory[ply - 2];
     const Move& current = pos.GameHistory[ply];
     if (previous.From == current.To && previous.To == current.From && move.Captured == kNone && !ev.Endgame &&
         !ev.MaterialAdvantage)
-        g -= 16;
+        gain -= 16;
 
     if (pawnMove && !ev.Endgame) {
         // Pawn moves in front of a castled king. The list is tested first: it rarely matches, and the
         // king tests read the board.
-        if (Listed(NearG1, move) && KingNearG1(pos)) g -= 64;
-        if (Listed(NearG8, move) && KingNearG8(pos)) g -= 64;
-        if (Listed(NearB1, move) && KingNearB1(pos)) g -= 64;
-        if (Listed(NearB8, move) && KingNearB8(pos)) g -= 64;
+        if (Listed(NearG1, move) && KingNearG1(pos)) gain -= 64;
+        if (Listed(NearG8, move) && KingNearG8(pos)) gain -= 64;
+        if (Listed(NearB1, move) && KingNearB1(pos)) gain -= 64;
+        if (Listed(NearB8, move) && KingNearB8(pos)) gain -= 64;
 
         // Wing and centre pawn advances before castling.
         if (ev.QueenMiddlegame) {
@@ -204,17 +204,17 @@ std::int16_t MoveGain(EvalTables& ev, const Position& pos, const Move& move, int
             const bool wing = file < 2 || file > 5;
             if (from < to && (rank == 3 || rank == 4)) {
                 const int penalty = rank == 3 ? (wing ? 32 : 0) : (wing ? 0 : 16);
-                if (penalty != 0 && !KingNearG1(pos) && !KingNearB1(pos)) g -= penalty;
+                if (penalty != 0 && !KingNearG1(pos) && !KingNearB1(pos)) gain -= penalty;
             }
             if (from > to && (rank == 3 || rank == 4)) {
                 const int penalty = rank == 4 ? (wing ? 32 : 0) : (wing ? 0 : 16);
-                if (penalty != 0 && !KingNearG8(pos) && !KingNearB8(pos)) g -= penalty;
+                if (penalty != 0 && !KingNearG8(pos) && !KingNearB8(pos)) gain -= penalty;
             }
         }
     }
 
     // The moving piece's change of square.
-    return static_cast<std::int16_t>(g + PieceWorth(ev, move.Piece, mover, to) -
+    return static_cast<std::int16_t>(gain + PieceWorth(ev, move.Piece, mover, to) -
                                      PieceWorth(ev, move.Piece, mover, from));
 }
 

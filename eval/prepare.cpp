@@ -124,12 +124,12 @@ void PawnChainsAndPassers(EvalTables& ev, Colour colour) {
 }  // namespace
 
 std::int16_t PawnStructureScore(const EvalTables& ev, int ply, Colour colour) {
-    const PawnFileMasks& m = ev.PawnFiles(ply)[colour];
-    const int a = m.Files;
-    const int d = m.Doubled;
-    const auto isolated = Byte(a & ~((a >> 1) | (a << 1)));
-    return static_cast<std::int16_t>(
-        -32 * (BitCount(static_cast<std::uint8_t>(isolated & d)) + BitCount(isolated) + BitCount(m.Doubled)));
+    const PawnFileMasks& masks = ev.PawnFiles(ply)[colour];
+    const int files = masks.Files;
+    const int doubled = masks.Doubled;
+    const auto isolated = Byte(files & ~((files >> 1) | (files << 1)));
+    return static_cast<std::int16_t>(-32 * (BitCount(static_cast<std::uint8_t>(isolated & doubled)) +
+                                            BitCount(isolated) + BitCount(masks.Doubled)));
 }
 
 RootFigures PreparePosition(EvalTables& ev, const Position& pos) {

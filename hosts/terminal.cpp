@@ -98,11 +98,19 @@ void ReleaseStderr() {
     g_restore.HeldStderr = nullptr;
 }
 
+// The terminal back, then the signal as it was handled before: by default it ends the program, and a
+// handler installed before ours (a sanitizer's report of a crash) still runs.
 void OnEndingSignal(int sig) {
     int saved = errno;
     RestoreNow();
     errno = saved;
-    signal(sig, SIG_DFL);
+    bool chained = false;
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (kEndingSignals[i] != sig) continue;
+        sigaction(sig, &g_previousActions[i], nullptr);
+        chained = true;
+    }
+    if (!chained) signal(sig, SIG_DFL);
     raise(sig);
 }
 
@@ -181,12 +189,26 @@ bool TerminalHost::Start(std::string& error) {
     sigemptyset(&winch.sa_mask);
     sigaction(SIGWINCH, &winch, &g_previousWinch);
 
+    // The ending signals too: ncurses would otherwise put in handlers of its own that end the program
+    // with another exit status.
+    struct sigaction ending {};
+    ending.sa_handler = OnEndingSignal;
+    sigemptyset(&ending.sa_mask);
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        sigaction(kEndingSignals[i], &ending, &g_previousActions[i]);
+        // A signal the program was started to ignore (SIGHUP under nohup) stays ignored.
+        if (g_previousActions[i].sa_handler == SIG_IGN)
+            sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
+    }
+
     SCREEN* screen = nullptr;
     const std::string direct = DirectColourVariant();
     if (!direct.empty()) screen = newterm(direct.c_str(), stdout, stdin);
     if (screen == nullptr) screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {
         sigaction(SIGWINCH, &g_previousWinch, nullptr);
+        for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+            sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
         const char* term = std::getenv("TERM");
         error = std::string("unknown terminal type '") + (term != nullptr ? term : "") + "'";
         return false;
@@ -212,11 +234,6 @@ bool TerminalHost::Start(std::string& error) {
     AppendReset(Capability("rmcup"));
     g_restore.Active = this;
     g_restore.Armed = 1;
-    struct sigaction ending {};
-    ending.sa_handler = OnEndingSignal;
-    sigemptyset(&ending.sa_mask);
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
-        sigaction(kEndingSignals[i], &ending, &g_previousActions[i]);
     if (!g_restore.ExitHookInstalled) {
         std::atexit(AtExit);
         g_restore.ExitHookInstalled = true;

@@ -320,22 +320,26 @@ bool WindowHost::ReadWindowPixels(PixelImage& image) const {
 
 // --- The speaker ----------------------------------------------------------------------------------
 
+void FillSquareWave(std::int16_t* samples, int count, int hertz, int rate, double& phase) {
+    if (hertz <= 0 || rate <= 0) {
+        std::fill(samples, samples + count, std::int16_t{0});
+        phase = 0;
+        return;
+    }
+    const double step = static_cast<double>(hertz) / rate;
+    for (int i = 0; i < count; ++i) {
+        samples[i] = static_cast<std::int16_t>(phase < 0.5 ? kToneAmplitude : -kToneAmplitude);
+        phase += step;
+        if (phase >= 1) phase -= 1;
+    }
+}
+
 void WindowHost::AudioCallback(void* self, std::uint8_t* stream, int length) {
     auto* host = static_cast<WindowHost*>(self);
     auto* samples = reinterpret_cast<std::int16_t*>(stream);
     const int count = length / 2;
     const int hertz = host->Hertz.load(std::memory_order_relaxed);
-    if (hertz <= 0) {
-        std::fill(samples, samples + count, std::int16_t{0});
-        host->Phase = 0;
-        return;
-    }
-    const double step = static_cast<double>(hertz) / host->AudioRate;
-    for (int i = 0; i < count; ++i) {
-        samples[i] = static_cast<std::int16_t>(host->Phase < 0.5 ? kToneAmplitude : -kToneAmplitude);
-        host->Phase += step;
-        if (host->Phase >= 1) host->Phase -= 1;
-    }
+    FillSquareWave(samples, count, hertz, host->AudioRate, host->Phase);
 }
 
 void WindowHost::OpenAudio() {

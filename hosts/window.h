@@ -18,6 +18,10 @@ struct SDL_Texture;
 
 namespace velmarik {
 
+// The speaker's sound: a square wave of `hertz` (silence for 0) at `rate` samples a second, going on from
+// `phase` (0 to 1 within a period), which it advances.
+void FillSquareWave(std::int16_t* samples, int count, int hertz, int rate, double& phase);
+
 class WindowHost : public Host {
   public:
     WindowHost() = default;

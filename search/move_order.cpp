@@ -126,7 +126,7 @@ bool TryCapturesOn(SearchContext& c, NodeState& n, Square target) {
     for (int i = pos.LastOfficer[side]; i >= 0; --i) {
         const PieceListEntry& e = PieceListOf(pos, side)[i];
         if (e.Kind == kNone || e.Kind == kPawn) continue;
-        if (!ops::Reaches(pos, e.Kind, e.Square, target)) continue;  // PieceAttacksSquare for a piece
+        if (!ops::Reaches(pos, e.Kind, e.Square, target)) continue;
         m.From = e.Square;
         m.Piece = e.Kind;
         if (Offer(c, n)) return true;

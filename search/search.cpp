@@ -1,6 +1,7 @@
 // Iterative deepening, the time tests and what the search does with input that arrives while it runs.
 #include "search/search.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -92,6 +93,12 @@ void SearchControlStep(SearchContext& c) {
 void HandleInputDuringSearch(SearchContext& c) {
     SearchHooks& hooks = c.Hooks;
     Position& pos = c.Pos;
+#ifndef NDEBUG
+    // Whatever the game did at its own level, the search carries on from the board it left.
+    const auto boardBefore = pos.Board;
+    const int plyBefore = pos.Ply;
+    const Colour sideBefore = pos.SideToMove;
+#endif
 
     UnwindToRoot(c);
     hooks.MatchMainCommand();
@@ -123,6 +130,7 @@ void HandleInputDuringSearch(SearchContext& c) {
     }
 
     ReplayFromRoot(c);
+    assert(pos.Ply == plyBefore && pos.SideToMove == sideBefore && pos.Board == boardBefore);
 }
 
 void UnwindToRoot(SearchContext& c) {

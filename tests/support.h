@@ -78,6 +78,18 @@ inline std::vector<std::string> UciList(const std::vector<Move>& moves) {
     return out;
 }
 
+// The pieces on the board as the position file names them, a1 to h8: "WKE1", "SKE8".
+inline std::vector<std::string> PieceTexts(const Position& pos) {
+    std::vector<std::string> pieces;
+    for (const Square square : AllSquares) {
+        const BoardCell& cell = CellOf(pos, square);
+        if (cell.Kind == kNone) continue;
+        pieces.push_back({cell.Colour == kWhite ? 'W' : 'S', PieceLetters[cell.Kind],
+                          static_cast<char>('A' + FileOf(square)), static_cast<char>('1' + RankOf(square))});
+    }
+    return pieces;
+}
+
 using Board = std::array<BoardCell, 120>;
 
 // Cell by cell, the remains of captured pieces in empty cells included.

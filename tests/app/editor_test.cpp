@@ -14,15 +14,7 @@ namespace {
 // The pieces on the board as the position file would name them, a1 to h8: "WKE1 SKE8".
 std::string Pieces(const Position& pos) {
     std::string text;
-    for (int square = 0; square < 120; ++square) {
-        const BoardCell& cell = pos.Board[static_cast<std::size_t>(square)];
-        if (!OnBoard(square) || cell.Kind == 0) continue;
-        if (!text.empty()) text += ' ';
-        text += cell.Colour == kWhite ? 'W' : 'S';
-        text += PieceLetters[cell.Kind];
-        text += static_cast<char>('A' + square % 16);
-        text += static_cast<char>('1' + square / 16);
-    }
+    for (const std::string& piece : test::PieceTexts(pos)) text += (text.empty() ? "" : " ") + piece;
     return text;
 }
 

@@ -399,3 +399,25 @@ TEST(GameLogFailure, ALineThatCannotBeWrittenIsShownAndPlayGoesOn) {
 
 }  // namespace
 }  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+// Whether the program has just played White is the colour of its move, not the parity of the ply count,
+// which an edited position sets from the clock side.
+TEST(GameLogLine, TheProgramsBlackMoveStandsInTheSecondColumnWhateverThePlyCount) {
+    GameRig r;
+    r.Start();
+    r.SetPosition("4k3/8/8/8/8/8/4P3/4K3 b - - 0 1");
+    r.program.Pos.PlyCount = 0;  // as the editor leaves it when White's clock ran last
+    ASSERT_TRUE(r.Enter("m"));
+    ASSERT_TRUE(r.Enter("s"));
+    const std::string log = r.Log();
+    ASSERT_GE(log.size(), 2u + 7 + 14);
+    const std::string moves = log.substr(2 + 7, 14);
+    EXPECT_EQ(moves.substr(0, 8), "        ") << log;  // no player's move, and the program's is Black's
+    EXPECT_EQ(moves[8], 'K') << log;
+}
+
+}  // namespace
+}  // namespace velmarik

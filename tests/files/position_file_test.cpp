@@ -10,28 +10,13 @@
 
 #include "files_fixture.h"
 #include "rules/rules.h"
+#include "tests/support.h"
 
 namespace velmarik {
 namespace {
 
-// The pieces on the board as "WKE1" texts in square order.
-std::vector<std::string> Pieces(const Position& pos) {
-    std::vector<std::string> pieces;
-    for (int square = 0; square < 120; ++square) {
-        const BoardCell& cell = pos.Board[static_cast<std::size_t>(square)];
-        if (!OnBoard(square) || cell.Kind == 0) continue;
-        pieces.push_back({cell.Colour == kWhite ? 'W' : 'S', PieceLetters[cell.Kind],
-                          static_cast<char>('A' + (square & 7)), static_cast<char>('1' + (square >> 4))});
-    }
-    return pieces;
-}
-
-Position Initial() {
-    Position pos;
-    SetUpInitialPosition(pos);
-    ResetHistory(pos);
-    return pos;
-}
+using test::Initial;
+using test::PieceTexts;
 
 class PositionFile : public test::TempDir {};
 
@@ -40,19 +25,19 @@ TEST_F(PositionFile, InitialPositionIsWrittenInSquareOrderAndReadBack) {
     std::string error;
     ASSERT_TRUE(WritePositionFile(initial, false, PathOf("start.pos"), error)) << error;
     std::string expected = "WHITE to play\r\nBLACK=Program\r\n";
-    for (const std::string& piece : Pieces(initial))
+    for (const std::string& piece : PieceTexts(initial))
         expected += piece.substr(0, 2) + " " + piece.substr(2) + "\r\n";
     EXPECT_EQ(Get("start.pos"), expected);
     EXPECT_EQ(expected.substr(0, 44), "WHITE to play\r\nBLACK=Program\r\nWT A1\r\nWS B1\r\n");
     EXPECT_EQ(expected.substr(expected.size() - 14), "SS G8\r\nST H8\r\n");
-    EXPECT_EQ(Pieces(initial).size(), 32u);
+    EXPECT_EQ(PieceTexts(initial).size(), 32u);
 
     Position read;
     PutPiece(read, kQueen, kWhite, ToSquare(0x44));  // cleared by the reader
     read.SideToMove = read.GameSide = read.Opponent = kBlack;
     bool flipped = false;
     EXPECT_EQ(ReadPositionFile(read, flipped, PathOf("start.pos"), error), ReadPositionResult::kOk);
-    EXPECT_EQ(Pieces(read), Pieces(initial));
+    EXPECT_EQ(PieceTexts(read), PieceTexts(initial));
     EXPECT_EQ(read.SideToMove, kWhite);
     EXPECT_EQ(read.GameSide, kWhite);
     EXPECT_EQ(read.Opponent, kBlack);
@@ -203,7 +188,7 @@ TEST_F(PositionFile, ReaderIsLenientAndStopsAtLinesThatNameNoPiece) {
         EXPECT_EQ(pos.GameSide, c.Side);
         EXPECT_EQ(pos.Opponent, c.Side == 2 ? 2 : c.Side ^ 1);
         EXPECT_EQ(flipped, c.FlippedAfter);
-        EXPECT_EQ(Pieces(pos), c.Pieces);
+        EXPECT_EQ(PieceTexts(pos), c.Pieces);
         const std::string path = PathOf("case.pos");
         EXPECT_EQ(error, c.Error[0] == '\0' ? "" : path + std::string(c.Error).substr(1));
     }
@@ -215,7 +200,7 @@ TEST_F(PositionFile, TypedUpperCaseNamesFindHandWrittenFiles) {
     bool flipped = false;
     std::string error;
     EXPECT_EQ(ReadPositionFile(pos, flipped, PathOf("STELLUNGEN/POS.TXT"), error), ReadPositionResult::kOk);
-    EXPECT_EQ(Pieces(pos), (std::vector<std::string>{"WKE1", "SKE8"}));
+    EXPECT_EQ(PieceTexts(pos), (std::vector<std::string>{"WKE1", "SKE8"}));
     // A new file gets the typed name, in the existing folder.
     ASSERT_TRUE(WritePositionFile(pos, false, PathOf("STELLUNGEN/NEU.POS"), error)) << error;
     EXPECT_TRUE(Exists("Stellungen/NEU.POS"));
@@ -236,7 +221,7 @@ TEST_F(PositionFile, NamesThatAreNoRegularFileAreNotOpened) {
         bool flipped = false;
         std::string error;
         EXPECT_EQ(ReadPositionFile(pos, flipped, name, error), ReadPositionResult::kNotOpened);
-        EXPECT_EQ(Pieces(pos), Pieces(initial)) << "the board is not touched";
+        EXPECT_EQ(PieceTexts(pos), PieceTexts(initial)) << "the board is not touched";
         EXPECT_EQ(error.rfind(name + ": ", 0), 0u) << error;
         error.clear();
         if (name != PathOf("missing")) {

@@ -97,8 +97,13 @@ pass
 
 # Sound off ("Ton"), then a move by mouse: g1, then f3. No bell now.
 tm send-keys -t run t Enter
-sleep 0.2
+# Bells of the moves before may still be on their way: the count must hold still first.
 rung="$(bells)"
+for i in $(seq 1 20); do
+  sleep 0.2
+  [ "$(bells)" = "$rung" ] && break
+  rung="$(bells)"
+done
 click 34 17
 click 29 13
 wait_for "Sg1-f3  002  [KDTLSB0][a-h1-8-]"

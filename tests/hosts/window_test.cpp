@@ -208,3 +208,37 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgramAsCtrlCDoes) {
 
 }  // namespace
 }  // namespace velmarik
+
+namespace velmarik {
+namespace {
+
+TEST(SquareWave, HalfAPeriodHighHalfLowAndSilenceForNoTone) {
+    struct Case {
+        int Hertz, Rate, Count;
+        int HighRun;  // samples of each half period
+    };
+    // Steps that binary fractions hold exactly, so that the half periods end on whole samples.
+    const Case cases[] = {{1500, 48000, 128, 16}, {750, 48000, 256, 32}, {375, 48000, 512, 64}};
+    for (const Case& c : cases) {
+        std::vector<std::int16_t> s(static_cast<std::size_t>(c.Count));
+        double phase = 0;
+        FillSquareWave(s.data(), c.Count, c.Hertz, c.Rate, phase);
+        for (int i = 0; i < c.Count; ++i) {
+            const bool high = (i / c.HighRun) % 2 == 0;
+            ASSERT_EQ(s[static_cast<std::size_t>(i)] > 0, high) << c.Hertz << " Hz, sample " << i;
+            ASSERT_NE(s[static_cast<std::size_t>(i)], 0);
+        }
+    }
+    // The next buffer goes on where the last one stopped: no click between buffers.
+    std::vector<std::int16_t> a(48), b(48);
+    double phase = 0;
+    FillSquareWave(a.data(), 48, 750, 48000, phase);
+    FillSquareWave(b.data(), 48, 750, 48000, phase);
+    EXPECT_LT(b[0], 0);   // sample 48 of a 64-sample period
+    EXPECT_GT(b[16], 0);  // sample 64 begins the next period
+    FillSquareWave(a.data(), 48, 0, 48000, phase);
+    for (std::int16_t v : a) EXPECT_EQ(v, 0);
+}
+
+}  // namespace
+}  // namespace velmarik
