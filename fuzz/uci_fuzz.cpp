@@ -1,6 +1,7 @@
 // The UCI command loop in-process: the input's lines go through a pipe to the engine's line reader, as
 // a GUI's would, and the loop runs to the end of them. Every answer is a known kind of line, every
-// bestmove names one move (and perhaps its ponder move) in coordinates, and no go gets two answers.
+// bestmove names one move (and perhaps its ponder move) in coordinates, no go gets two answers, and
+// every isready is answered, also during a search, unless a quit came first.
 #include <unistd.h>
 
 #include <cstddef>
@@ -62,26 +63,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(write(fds[1], data, size) == static_cast<ssize_t>(size), "the pipe took less than the input");
     close(fds[1]);
 
-    int goLines = 0;
+    int goLines = 0, readyLines = 0;
+    bool quit = false;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();
         const std::vector<std::string_view> words = uci::SplitWords(text.substr(at, end - at));
         if (!words.empty() && words[0] == "go") ++goLines;
+        if (!words.empty() && words[0] == "isready") ++readyLines;
+        if (!words.empty() && words[0] == "quit") quit = true;
         at = end + 1;
     }
 
-    int bestmoves = 0;
+    int bestmoves = 0, readyoks = 0;
     {
         uci::LineReader reader(fds[0]);
         uci::UciEngine engine(reader, [&](const std::string& line) {
             CheckAnswer(line);
             if (line.starts_with("bestmove")) ++bestmoves;
+            if (line == "readyok") ++readyoks;
         });
         Require(engine.Run() == 0, "the loop ended with an error code");
     }
     close(fds[0]);
     Require(bestmoves <= goLines, "more bestmoves than go commands");
+    Require(readyoks <= readyLines, "more readyoks than isready commands");
+    Require(quit || readyoks == readyLines, "an isready without its readyok");
     return 0;
 }
