@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Velmarik and starts it; arguments are handed on (--window, --uci, perft, bench).
+# Builds Velmarik and starts it in the terminal; arguments are handed on (--blocks, --window, --uci, perft, bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
