@@ -1,5 +1,6 @@
 // Reads the command line and wires one host to the program: the terminal (no option), a window
 // (--window), the UCI engine (--uci), or one of the measuring commands (perft, bench).
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -101,6 +102,9 @@ int Play(const Choice& choice, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file that may grow no further (a file size limit, ulimit -f) must fail the write that hits it,
+    // which the game reports and plays on from, instead of ending the program with the terminal left raw.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "perft")
         return velmarik::cli::RunPerftCommand({args.begin() + 1, args.end()});

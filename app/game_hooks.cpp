@@ -17,12 +17,6 @@ constexpr std::uint64_t kServiceInterval = 256;
 
 }  // namespace
 
-int MainCommandOf(const std::string& line) {
-    for (const CommandWord& w : CommandWords)
-        if (w.MenuMode == 0 && MatchesWord(line, w.Word)) return w.Code;
-    return 0;
-}
-
 GameHooks::GameHooks(Program& program) : Owner(program) {
     InputWaiting = &program.Machine.InputWaiting;
     NodeInterval = kServiceInterval;
@@ -41,10 +35,11 @@ SearchEntry GameHooks::Entry() {
     const std::string& line = Owner.Input.InputLine;
     SearchEntry entry;
     entry.Empty = line.empty();
-    // Matched afresh: ImmediateCommand may have replaced the line ("Move", "Spiel").
-    const int code = MainCommandOf(line);
-    entry.IsMove = code == kCommandMove;
-    entry.PlayBestNow = code == kCommandSpiel;
+    // The code is the one matched before ImmediateCommand ran: "AutoPlay" leaves "Spiel" in the line for
+    // the main loop, but typed during a search it must not cut the search short. A legal move typed while
+    // pondering is the line "Move" that ParsePlayerMove left.
+    entry.IsMove = line == "Move";
+    entry.PlayBestNow = Owner.Input.CommandCode == kCommandSpiel;
     entry.PlayerMove = Owner.Game.PlayerMove;
     return entry;
 }

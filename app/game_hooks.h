@@ -7,9 +7,6 @@
 
 namespace velmarik {
 
-// The main command word that the line begins, as the command matching would give it.
-int MainCommandOf(const std::string& line);
-
 class GameHooks : public SearchHooks {
   public:
     explicit GameHooks(Program& program);

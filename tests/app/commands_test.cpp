@@ -170,6 +170,32 @@ TEST(ThinkingInput, OnlySpielIsObeyedAndPlaysTheBestMoveSoFar) {
     EXPECT_GE(std::stoi(log.substr(slash - 3, 3)), 4) << log;
 }
 
+// AutoPlay typed while the program thinks switches AutoPlay on but does not cut the search short, although
+// it leaves "Spiel" in the line for the main loop.
+TEST(ThinkingInput, AutoPlayTypedDuringTheSearchLetsItGoOn) {
+    GameRig r;
+    r.Start();
+    r.program.Game.Control = TimeControl::kAnalyse;
+    int typedAt = 0, depthSeen = 0;
+    r.host.OnPump = [&](Platform& p) {
+        const GameState& g = r.program.Game;
+        const int depth = r.program.Results.IterationDepth;
+        if (r.program.Pos.PlyCount != 0 || g.Search.Pondering) {  // the search was cut short
+            TypeKeys(p, "\x03");
+        } else if (g.Search.Thinking && typedAt == 0 && depth >= 4) {  // past the first three iterations
+            TypeKeys(p, "A\r");
+            typedAt = depth;
+        } else if (g.Search.Thinking && typedAt != 0 && depth >= typedAt + 2 && depthSeen == 0) {
+            depthSeen = depth;
+            TypeKeys(p, "\x03");
+        }
+    };
+    ASSERT_FALSE(r.Enter("s"));
+    ASSERT_GT(typedAt, 0);
+    EXPECT_GE(depthSeen, typedAt + 2);  // the search went on past the entry
+    EXPECT_TRUE(r.program.Game.AutoPlay);
+}
+
 std::string BoardText(const GameRig& r) {
     std::string s;
     for (int row = 3; row <= 18; ++row) s += r.Text(row, 2, 41);

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# The game in a real terminal when the system lets it down: a file size limit reached by the game log,
+# a device that fills up under partie.pgn, a working directory that is read-only, and the program ended by
+# SIGHUP. Each gives a clear message, the game goes on where it can, what was already written stays, and
+# the terminal settings are as they were. The device and the read-only directory are mounts in a private
+# mount namespace (unshare); where that is not allowed those two cases are left out and said so.
+#   faults_tmux_test.sh VELMARIK
+set -euo pipefail
+program="$(realpath "$1")"
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
+
+# Mounts made here must vanish with the test: run in a mount namespace of our own when we may.
+if [ -z "${VELMARIK_FAULTS_NS:-}" ]; then
+  if unshare -m --propagation private true 2>/dev/null; then
+    VELMARIK_FAULTS_NS=1 exec unshare -m --propagation private bash "$0" "$@"
+  fi
+  VELMARIK_FAULTS_NS=0
+fi
+mounts="$VELMARIK_FAULTS_NS"
+
+work="$(mktemp -d)"
+sock="$work/tmux.sock"
+tm() { tmux -S "$sock" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  if [ "$mounts" = 1 ]; then
+    for m in "$work"/*/; do umount -l "$m" 2>/dev/null || true; done
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  tm capture-pane -p -t run 2>/dev/null || true
+  exit 1
+}
+screen() { tm capture-pane -p -t run; }
+wait_for() {
+  local pattern="$1" i
+  for i in $(seq 1 400); do
+    if screen | grep -Eq -- "$pattern"; then return 0; fi
+    sleep 0.05
+  done
+  fail "no line matched '$pattern'"
+}
+wait_for_file() {
+  local i
+  for i in $(seq 1 400); do
+    [ -s "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "$1 was not written"
+}
+# Starts velmarik in the directory $work/NAME under the shell commands PREFIX (a ulimit), recording the
+# terminal settings before and after it and its exit code.
+start() {
+  echo "== $1"
+  local name="$1" prefix="${2:-true}" expect="${3-Velmarik 5\.01/Sel\. }"
+  mkdir -p "$work/$name"
+  tm kill-session -t run 2>/dev/null || true
+  tm new-session -d -s run -x 80 -y 25 -c "$work/$name" \
+    "stty -g > ../$name.before; $prefix; env LANG=C.UTF-8 TERM=tmux-256color '$program' 2> ../$name.err; echo \$? > ../$name.rc; stty -g > ../$name.after; sleep 600"
+  wait_for "$expect"
+}
+finished() {
+  local name="$1" code="$2"
+  wait_for_file "$work/$name.rc"
+  [ "$(cat "$work/$name.rc")" = "$code" ] || fail "$name: exit code $(cat "$work/$name.rc"), wanted $code"
+  wait_for_file "$work/$name.after"
+  cmp -s "$work/$name.before" "$work/$name.after" || fail "$name: the terminal settings changed"
+}
+velmarik_pid() {
+  local shell_pid
+  shell_pid="$(tm list-panes -t run -F '#{pane_pid}')"
+  pgrep -P "$shell_pid" -x velmarik | head -n 1
+}
+tm new-session -d -s keep -x 80 -y 25 "sleep 600"
+checks=0
+pass() { checks=$((checks + 1)); }
+
+# A file size limit of 1 KiB: the log reaches it during AutoPlay. The write fails and says so, the game
+# plays on, the lines before stay, and Quit leaves as always.
+start limit "ulimit -f 1"
+tm send-keys -t run M-a
+for i in $(seq 1 200); do
+  [ "$(stat -c %s "$work/limit/partie.txt")" -ge 1024 ] && break
+  sleep 0.05
+done
+sleep 0.5
+tm send-keys -t run M-a
+wait_for "partie.txt: File too large|partie.pgn: File too large"
+[ "$(stat -c %s "$work/limit/partie.txt")" = 1024 ] || fail "the log is not filled to the limit"
+head -c 2 "$work/limit/partie.txt" | od -c | grep -q '\\r  \\n' || fail "the log lost its first line"
+[ -n "$(velmarik_pid)" ] || fail "the program ended at the limit"
+tm send-keys -t run q Enter
+finished limit 0
+pass
+
+# SIGHUP, as when the terminal window is closed, after a move each: the log line and the PGN moves that
+# were written stay, and the terminal is given back.
+start hup
+tm send-keys -t run e 2 e 4
+wait_for "Be2-e4  001  [KDTLSB][a-h][1-8]"
+sleep 0.3
+pid="$(velmarik_pid)"
+[ -n "$pid" ] || fail "velmarik's process not found"
+kill -HUP "$pid"
+finished hup 129
+grep -q "e2-e4" "$work/hup/partie.txt" || fail "the log line of the first move was lost"
+grep -q "1\. e4 " "$work/hup/partie.pgn" || fail "the PGN moves were lost"
+pass
+
+if [ "$mounts" != 1 ]; then
+  echo "no private mount namespace here: the full device and the read-only directory are not tried"
+  echo "$checks passed, 0 failed"
+  exit 0
+fi
+
+# A working directory that is read-only: no game log can be created, so the program does not start,
+# says why on standard error before it has touched the terminal, and ends with exit code 1.
+mkdir -p "$work/readonly"
+mount --bind "$work/readonly" "$work/readonly"
+mount -o remount,bind,ro "$work/readonly"
+start readonly true ""
+finished readonly 1
+grep -q "partie.txt: Read-only file system" "$work/readonly.err" || fail "readonly: $(cat "$work/readonly.err")"
+pass
+
+# A device that fills up under partie.pgn, which already holds a game of an earlier run: the new game's
+# record cannot be added, which is said on the message line; the game goes on; the earlier game stays; once
+# there is room again the next move brings the record up to date.
+mkdir -p "$work/full"
+mount -t tmpfs -o size=16k tmpfs "$work/full"
+# The earlier game fills the file to just under a page of the device, so that the new one needs another.
+printf '[Event "earlier"]\n[Site "?"]\n[Date "????.??.??"]\n[Round "-"]\n[White "?"]\n[Black "?"]\n[Result "*"]\n\n{' \
+  >"$work/full/partie.pgn"
+head -c $((4050 - $(stat -c %s "$work/full/partie.pgn"))) /dev/zero | tr '\0' 'x' >>"$work/full/partie.pgn"
+printf '}\n*\n' >>"$work/full/partie.pgn"
+cp "$work/full/partie.pgn" "$work/earlier.pgn"
+start full
+dd if=/dev/zero of="$work/full/filler" bs=4096 2>/dev/null || true
+# Both sides by hand (MZMove), so that the message stays on the line until it is read.
+tm send-keys -t run M-m
+sleep 0.2
+tm send-keys -t run e 2 e 4
+wait_for "partie.pgn: No space left"
+wait_for "Be2-e4  001"
+cmp -s -n "$(stat -c %s "$work/earlier.pgn")" "$work/earlier.pgn" "$work/full/partie.pgn" ||
+  fail "the earlier game in partie.pgn was damaged"
+rm "$work/full/filler"
+tm send-keys -t run d 7 d 5
+wait_for "Be2-e4  001  Bd7-d5"
+sleep 0.3
+grep -q "^1\. e4 d5 " "$work/full/partie.pgn" || fail "the record was not brought up to date"
+cmp -s -n "$(stat -c %s "$work/earlier.pgn")" "$work/earlier.pgn" "$work/full/partie.pgn" ||
+  fail "the earlier game in partie.pgn was damaged"
+tm send-keys -t run q Enter
+finished full 0
+pass
+
+echo "$checks passed, 0 failed"
