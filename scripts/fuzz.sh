@@ -12,7 +12,7 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWith
   -DVELMARIK_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build-fuzz -j"$jobs" --target velmarik_fuzz_targets
 
-declare -A max_len=([fen]=4096 [position_file]=4096 [book]=16384 [uci]=4096 [pgn]=8192 [entry]=2048)
+declare -A max_len=([fen]=4096 [position_file]=4096 [book]=16384 [uci]=4096 [uci_games]=512 [pgn]=8192 [entry]=2048)
 out=build-fuzz/fuzz
 mkdir -p "$out/artifacts" "$out/logs"
 run_one() {
