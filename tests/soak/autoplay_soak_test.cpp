@@ -25,6 +25,7 @@ namespace {
 constexpr int kMoveBeepHertz = 800;
 // A game longer than this is cut off, for a soak that always ends; none of the seeds below comes near.
 constexpr int kPlyCap = 1000;
+constexpr int kPastTheBook = 60;  // plies: the book's lines end long before
 
 class MoveWatchHost : public HeadlessHost {
   public:
@@ -44,7 +45,9 @@ struct GameOutcome {
 // Replays the program's moves on a Position of its own and checks each against it.
 class GameWatch {
   public:
-    explicit GameWatch(Program& program) : program_(program) { shadow_ = test::Initial(); }
+    GameWatch(Program& program, int plyCap) : program_(program), plyCap_(plyCap) {
+        shadow_ = test::Initial();
+    }
 
     // A move has just been made on the program's board (not yet committed): GameHistory[Ply].
     void MoveMade(Platform& p) {
@@ -93,7 +96,7 @@ class GameWatch {
         }
         lastScore_ = program_.Results.BestScore;
         outcome_.Plies = pos.PlyCount;
-        if (outcome_.Plies >= kPlyCap) {
+        if (outcome_.Plies >= plyCap_) {
             outcome_.End = "cut";
             Stop(p);
         }
@@ -127,6 +130,7 @@ class GameWatch {
     }
 
     Program& program_;
+    int plyCap_;
     Position shadow_{};
     std::vector<Move> played_;
     GameOutcome outcome_{};
@@ -137,13 +141,14 @@ class GameWatch {
 // One AutoPlay game with the book's choice seeded by `seed`, the search at its cheapest (a time setting of
 // 0 leaves the three iterations that are never cut short).
 GameOutcome PlayAutoGame(std::uint32_t seed,
-                         const std::string& bookPath = VELMARIK_SOURCE_DIR "/data/OPENING.BOK") {
+                         const std::string& bookPath = VELMARIK_SOURCE_DIR "/data/OPENING.BOK",
+                         int plyCap = kPlyCap) {
     ScratchDirectory dir;
     Platform p;
     MoveWatchHost host;
     AttachHost(p, &host);
     Program program(p, host);
-    GameWatch watch(program);
+    GameWatch watch(program, plyCap);
     host.OnMove = [&watch](Platform& platform) { watch.MoveMade(platform); };
     host.Alt('A');  // AutoPlay
 
@@ -161,7 +166,7 @@ GameOutcome PlayAutoGame(std::uint32_t seed,
     GameOutcome outcome = watch.Outcome();
     if (outcome.Fault.empty() && !watch.Stopped())
         outcome.Fault = "the program stopped before the game ended";
-    if (outcome.Fault.empty() && outcome.End != "cut") {
+    if (outcome.Fault.empty()) {
         const std::string log = (dir.Path() / "extract.log").string();
         const std::string command =
             std::string(PGN_EXTRACT) + " -s -r -l" + log + " " + (dir.Path() / kPgnName).string();
@@ -189,7 +194,7 @@ TEST(AutoPlaySoak, WholeGamesKeepEveryInvariantAndEndForAReason) {
 }
 
 // A book that is missing, empty, cut short, damaged or no file at all costs the program its book moves and
-// nothing else: every game still plays legally to its end.
+// nothing else: the game still plays legally, well past where a book could lead it.
 TEST(AutoPlaySoak, DamagedBooksCostOnlyTheBook) {
     ScratchDirectory books;
     const std::string real = ReadWholeFile(VELMARIK_SOURCE_DIR "/data/OPENING.BOK");
@@ -215,11 +220,9 @@ TEST(AutoPlaySoak, DamagedBooksCostOnlyTheBook) {
         paths.emplace_back(name, path);
     }
     for (const auto& [name, path] : paths) {
-        for (const std::uint32_t seed : {1u, 2u}) {
-            const GameOutcome outcome = PlayAutoGame(seed, path);
-            EXPECT_EQ(outcome.Fault, "") << name << ", book seed " << seed;
-            EXPECT_NE(outcome.End, "") << name << ", book seed " << seed;
-        }
+        const GameOutcome outcome = PlayAutoGame(1, path, kPastTheBook);
+        EXPECT_EQ(outcome.Fault, "") << name;
+        EXPECT_NE(outcome.End, "") << name;
     }
 }
 

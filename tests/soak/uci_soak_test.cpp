@@ -34,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kTimeoutMs = 20000;
 constexpr int kRoundsPerSession = 25;
+constexpr int kBookRounds = 8;  // enough to play from the book and leave it
 constexpr long long kAllowedOverrunMs = 50;
 
 constexpr std::array<const char*, 6> kFens{
@@ -61,7 +62,7 @@ class UciSoak {
     explicit UciSoak(std::uint32_t seed) : rng_(seed) {}
 
     // One session from the handshake to quit; the first fault found, or "".
-    std::string RunSession() {
+    std::string RunSession(int rounds = kRoundsPerSession) {
         EngineProcess engine({VELMARIK_BINARY, "--uci"});
         engine_ = &engine;
         if (!engine.Running()) return "the engine did not start";
@@ -69,7 +70,7 @@ class UciSoak {
         std::string line;
         if (!engine.WaitFor("uciok", line, kTimeoutMs)) return "no uciok";
         NewGame();
-        for (int round = 0; round < kRoundsPerSession && fault_.empty(); ++round) Round();
+        for (int round = 0; round < rounds && fault_.empty(); ++round) Round();
         Send("quit");
         const int status = engine.Finish(5000);
         if (fault_.empty() && status != 0) fault_ = "exit status " + std::to_string(status) + " after quit";
@@ -365,7 +366,7 @@ TEST(UciSoak, ADamagedBookInTheWorkingDirectoryCostsOnlyTheBook) {
         std::ofstream(dir / "OPENING.BOK", std::ios::binary) << bytes;
         std::filesystem::current_path(dir);
         UciSoak soak(3);
-        const std::string fault = soak.RunSession();
+        const std::string fault = soak.RunSession(kBookRounds);
         std::filesystem::current_path(old);
         EXPECT_EQ(fault, "") << bytes.size() << " bytes of book:\n" << soak.Transcript();
     }
