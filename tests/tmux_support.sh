@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the tests that run a program in tmux. Each test has a tmux server of its own on a socket in
 # its own temporary directory, so tests running side by side never see each other's sessions. Nothing
 # here sleeps for a fixed time to let the program catch up: every check of the screen or of a file polls

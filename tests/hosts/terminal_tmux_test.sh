@@ -7,6 +7,7 @@ set -euo pipefail
 probe="$(realpath "$1")"
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 
+# shellcheck source=tests/tmux_support.sh
 source "$(dirname "$0")/../tmux_support.sh"
 cleanup() {
   tm kill-server 2>/dev/null || true

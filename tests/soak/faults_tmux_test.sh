@@ -18,6 +18,7 @@ if [ -z "${VELMARIK_FAULTS_NS:-}" ]; then
 fi
 mounts="$VELMARIK_FAULTS_NS"
 
+# shellcheck source=tests/tmux_support.sh
 source "$(dirname "$0")/../tmux_support.sh"
 cleanup() {
   tm kill-server 2>/dev/null || true
