@@ -132,9 +132,7 @@ EntryResult SavePosition(Program& program) {
     std::string typed;
     if (AskFileName(program, typed) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
     std::string error;
-    if (typed.empty()) {
-        Wait(program.Machine, kFailureWaitMs);
-    } else if (RefuseProgramFile(program, typed)) {
+    if (typed.empty() || RefuseProgramFile(program, typed)) {
         Wait(program.Machine, kFailureWaitMs);
     } else if (!WritePositionFile(program.Pos, program.Display.BoardFlipped, typed, error)) {
         ShowFileMessage(program, typed, error);

@@ -125,13 +125,16 @@ void PlayMove(Program& program, const Move& m) {
     Platform& p = program.Machine;
     Position& pos = program.Pos;
     std::string san = SanBeforeMove(program, m);
-    ListAndPrintMove(p, program.Display, pos.PlyCount, m);
+    const bool printed = ListAndPrintMove(p, program.Display, pos.PlyCount, m);
     MakeMove(pos, m);
     Beep(p, program.Display);
     HideMousePointer(p);
     UpdateBoard(p, program.Display, pos);
     ShowMousePointer(p);
     AnnounceGameState(program);
+    // The announcement blanks the message line, and with it the printer's failure: said again here, once,
+    // since printing is off from now on.
+    if (!printed) ShowMessage(p, kPrinterFailedMessage);
     RecordMove(program, std::move(san));
     SwitchClock(program, pos.GameSide);
 }

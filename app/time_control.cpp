@@ -83,7 +83,8 @@ EntryResult TimeDialog(Program& program) {
         if (ReadTimeSetting(program, " Zugzeit(Sek): ", 5, old) == EntryResult::kStopProgram)
             return EntryResult::kStopProgram;
         // Both players are taken to have used exactly their nominal time so far.
-        SetBothClocks(program, (program.Pos.PlyCount / 2) * game.TimeSetting);
+        const int movesPlayed = program.Pos.PlyCount / 2;
+        SetBothClocks(program, movesPlayed * game.TimeSetting);
     } else if (code == kTimeCodeTurnier) {
         game.Control = TimeControl::kTurnier;
         if (ReadTimeSetting(program, " Gesamtzeit :  ", 6, old) == EntryResult::kStopProgram)

@@ -64,7 +64,7 @@ std::string FindBookFileIn(std::string_view executablePath, const std::string& i
     }
     if (!installDir.empty()) folders.emplace_back(installDir);
     for (const std::filesystem::path& folder : folders) {
-        const std::string path = (folder / kBookFileName).lexically_normal().string();
+        std::string path = (folder / kBookFileName).lexically_normal().string();
         if (IsRegularFile(path)) return path;
     }
     return "";
@@ -81,8 +81,9 @@ int ReadFailed(BookState& book, const std::string& reason) {
 }
 
 int ReadFailed(BookState& book, std::FILE* file, std::int32_t position) {
-    return ReadFailed(book, std::ferror(file) ? std::string(std::strerror(errno))
-                                              : "unexpected end of file at byte " + std::to_string(position));
+    return ReadFailed(book, std::ferror(file) != 0
+                                ? std::string(std::strerror(errno))
+                                : "unexpected end of file at byte " + std::to_string(position));
 }
 
 // The byte after the one read last, which is at BookPosition - 1.

@@ -45,18 +45,18 @@ std::string FindBookFile(std::string_view executablePath);
 
 // Opens `path` for the rest of the run. The book is on when it is a regular file whose first byte is 0xFF;
 // otherwise it is off, silently. Seeds the random choice from the time of day.
-void OpenBook(BookState& book, const std::string& path);
+void OpenBook(BookState& bk, const std::string& path);
 void SeedBookRandom(BookState& book, std::uint32_t seed);
 
 // Follows the game from its start mark through the tree. `pos` is at the game level (Ply = -1, the last
 // move played in slot -1) and is left as it was. Afterwards BookPosition > 0 when the book has moves for
 // the current position; when it has none, BookPlyLimit becomes PlyCount so that this game asks no more.
 // A read that fails switches the book off for the rest of the run and sets Error.
-void FindBookPosition(BookState& book, Position& pos);
+void FindBookPosition(BookState& bk, Position& pos);
 
 // After a FindBookPosition that found moves, at the same game level: the book move to play, chosen at
 // random with the first siblings favoured. NullMove when none is usable (a damaged book, an index past
 // the generator's list, a move that would leave the king in check): the game then searches.
-Move ChooseBookMove(BookState& book, Position& pos);
+Move ChooseBookMove(BookState& bk, Position& pos);
 
 }  // namespace velmarik

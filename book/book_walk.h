@@ -32,6 +32,6 @@ std::string FindBookFileIn(std::string_view executablePath, const std::string& i
                            const std::string& installDirFromBin);
 
 // ChooseBookMove with the random value `r` (0..15) given.
-Move ChooseBookMoveFor(BookState& book, Position& pos, int r);
+Move ChooseBookMoveFor(BookState& bk, Position& pos, int r);
 
 }  // namespace velmarik::book

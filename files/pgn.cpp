@@ -61,8 +61,8 @@ std::string SeparatorBefore(int fd, long long size) {
     char tail[2] = {0, 0};
     const long long start = size >= 2 ? size - 2 : 0;
     const ssize_t n = pread(fd, tail, static_cast<std::size_t>(size - start), static_cast<off_t>(start));
-    const char last = n > 0 ? tail[n - 1] : 0;
-    const char before = n > 1 ? tail[0] : 0;
+    const char last = n > 0 ? tail[n - 1] : '\0';
+    const char before = n > 1 ? tail[0] : '\0';
     if (last != '\n') return "\n\n";
     return before == '\n' ? "" : "\n";
 }

@@ -89,10 +89,8 @@ class PgnScanner {
     std::vector<PgnGameCheck> Run() {
         while (SkipSpace(), At < Text.size()) {
             const char c = Text[At];
-            if (c == '%' && (At == 0 || Text[At - 1] == '\n')) {
-                SkipLine();
-            } else if (c == ';') {
-                SkipLine();
+            if (c == ';' || (c == '%' && (At == 0 || Text[At - 1] == '\n'))) {
+                SkipLine();  // a comment to the end of the line, or an escaped line
             } else if (c == '{') {
                 Game().Started = true;
                 SkipComment();
@@ -175,7 +173,8 @@ class PgnScanner {
         const std::size_t tagStart = At++;
         while (At < lineEnd && (Text[At] == ' ' || Text[At] == '\t')) ++At;
         const std::size_t nameStart = At;
-        while (At < lineEnd && (std::isalnum(static_cast<unsigned char>(Text[At])) || Text[At] == '_')) ++At;
+        while (At < lineEnd && (std::isalnum(static_cast<unsigned char>(Text[At])) != 0 || Text[At] == '_'))
+            ++At;
         const std::string name(Text.substr(nameStart, At - nameStart));
         while (At < lineEnd && (Text[At] == ' ' || Text[At] == '\t')) ++At;
         std::string value;

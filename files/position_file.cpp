@@ -43,7 +43,7 @@ struct LineReader {
         for (;;) {
             const int c = std::fgetc(File);
             if (c == EOF || c == kCtrlZ) {
-                if (c == EOF && std::ferror(File)) {
+                if (c == EOF && std::ferror(File) != 0) {
                     Failed = true;
                     Errno = errno;
                 }

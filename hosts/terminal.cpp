@@ -59,7 +59,7 @@ std::array<struct sigaction, kEndingSignals.size()> g_previousActions{};
 struct sigaction g_previousWinch {};
 
 void RestoreNow() {
-    if (!g_restore.Armed) return;
+    if (g_restore.Armed == 0) return;
     g_restore.Armed = 0;
     ssize_t ignored = write(STDOUT_FILENO, g_restore.Reset, g_restore.ResetLength);
     (void)ignored;
@@ -124,6 +124,8 @@ void AtExit() {
 }
 
 void AppendReset(const char* text) {
+    // (char*)-1 is how tigetstr says the capability is no string.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
     std::size_t n = std::strlen(text);
     if (g_restore.ResetLength + n >= sizeof g_restore.Reset) return;
@@ -389,13 +391,13 @@ void TerminalHost::WaitWhileTooSmall(Platform& p) {
     while (Started && TooSmall() && !QuitKeyWaiting(p)) {
         ShowTooSmall();
         ReadInput(p, 200);
-        if (g_restore.Resized) TakeResize();
+        if (g_restore.Resized != 0) TakeResize();
     }
 }
 
 void TerminalHost::Pump(Platform& p) {
     if (!Started) return;
-    if (g_restore.Resized) TakeResize();
+    if (g_restore.Resized != 0) TakeResize();
     if (TooSmall()) {
         WaitWhileTooSmall(p);
         return;
@@ -407,7 +409,7 @@ void TerminalHost::Pump(Platform& p) {
 
 void TerminalHost::Idle(Platform& p, int maxMs) {
     if (!Started) return;
-    if (g_restore.Resized) TakeResize();
+    if (g_restore.Resized != 0) TakeResize();
     if (TooSmall()) {
         WaitWhileTooSmall(p);
         return;
@@ -492,7 +494,7 @@ void TerminalHost::Paint(const Platform& p) {
 
 void TerminalHost::Present(const Platform& p) {
     if (!Started) return;
-    if (g_restore.Resized) TakeResize();
+    if (g_restore.Resized != 0) TakeResize();
     if (TooSmall()) {
         ShowTooSmall();
         return;

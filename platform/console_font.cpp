@@ -55,7 +55,7 @@ bool ParsePsf(const std::vector<std::uint8_t>& d, ConsoleFont& font) {
     std::size_t glyphCount = 0, glyphsAt = 0;
     bool hasTable = false, psf2 = false;
     if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
-        glyphCount = (d[2] & 1) ? 512 : 256;
+        glyphCount = (d[2] & 1) != 0 ? 512 : 256;
         hasTable = (d[2] & 6) != 0;
         font.Height = d[3];
         font.BytesPerGlyph = d[3];

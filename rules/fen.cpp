@@ -140,8 +140,10 @@ bool ParseEnPassant(Position& pos, std::string_view field, std::string& error) {
     if (!square) return Fail(error, "bad en passant square '" + std::string(field) + "'");
     const Colour mover = pos.Opponent;  // the side that made the double step
     const int step = PawnStep[mover];
-    const int passedRank = mover == kWhite ? 2 : 5;
-    if (RankOf(*square) != passedRank) {
+    // The passed square of a double step from the second rank, or from the first where a pawn may stand
+    // in a set-up position and step twice as well.
+    const int rank = RankOf(*square);
+    if (mover == kWhite ? rank != 2 && rank != 1 : rank != 5 && rank != 6) {
         return Fail(error, "en passant square " + std::string(field) + " does not fit the side to move");
     }
     const Square to = ToSquare(*square + step);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite twice: a normal build, then one under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Slow tests (label "slow") run only with --slow.
+# Then a clang build of the fuzz targets runs each as a short smoke from its seed corpus, and
+# clang-tidy checks the sources from that build's compile commands.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,3 +18,9 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIK_SANITI
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" "${label_args[@]}"
+
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIK_FUZZ=ON \
+  -DVELMARIK_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake --build build-fuzz -j"$jobs" --target velmarik_fuzz_targets
+ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz
+JOBS="$jobs" bash scripts/tidy.sh

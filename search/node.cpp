@@ -59,7 +59,7 @@ std::int16_t SearchNode(SearchContext& c, std::int16_t alpha, std::int16_t beta,
     const int ply = pos.Ply;
 
     // A side put in check by the move that led here is searched in full even below the horizon.
-    n.Quiescent = n.Depth <= 0 && !c.Tables.CheckGivenAt[ply];
+    n.Quiescent = n.Depth <= 0 && c.Tables.CheckGivenAt[ply] == 0;
     if (n.Quiescent) {
         n.Best = S16(-n.Record.Value);  // stand pat
         if (n.Alpha < n.Best) {

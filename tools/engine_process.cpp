@@ -30,6 +30,12 @@ EngineProcess::EngineProcess(const std::vector<std::string>& argv) {
         close(in[1]);
         return;
     }
+    // The child may not allocate between fork and exec (another thread may hold the allocator's lock),
+    // so the argument vector is built here.
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     // A dead engine must not kill the referee with SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
     pid_t pid = fork();
@@ -47,9 +53,6 @@ EngineProcess::EngineProcess(const std::vector<std::string>& argv) {
         close(in[1]);
         close(out[0]);
         close(out[1]);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
         execvp(args[0], args.data());
         _exit(127);
     }

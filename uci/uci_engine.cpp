@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <ctime>
 #include <iterator>
 #include <span>
@@ -141,8 +142,9 @@ bool UciEngine::Handle(std::string_view line) {
         SetPosition(words);
     } else if (cmd == "go") {
         Go(words);
-    } else if (cmd == "stop" || cmd == "ponderhit") {
-        // Nothing runs: a late stop or ponder hit after the search ended by itself.
+    } else if (cmd == "stop" || cmd == "ponderhit" || cmd == "debug" || cmd == "register") {
+        // Nothing runs: a late stop or ponder hit after the search ended by itself. The other two are
+        // accepted and ignored.
     } else if (cmd == "quit") {
         Quit = true;
         return false;
@@ -150,8 +152,6 @@ bool UciEngine::Handle(std::string_view line) {
         // Not UCI: shows the position the engine holds, for testing and for people at a terminal.
         if (!PositionError.empty()) Send("info string position refused: " + PositionError);
         Send("info string fen " + ToFen(Pos));
-    } else if (cmd == "debug" || cmd == "register") {
-        // Accepted and ignored.
     } else {
         Send("info string unknown command '" + std::string(cmd) + "'");
     }
@@ -245,7 +245,7 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
 void UciEngine::StartPlan(const TimePlan& plan, std::chrono::steady_clock::time_point from) {
     ThinkStart = from;
     HasDeadline = plan.Timed;
-    SoftMs = plan.Timed ? static_cast<std::int64_t>(plan.AllowanceSeconds * 1000.0 + 0.5) : -1;
+    SoftMs = plan.Timed ? std::llround(plan.AllowanceSeconds * 1000.0) : -1;
     if (HasDeadline) HardDeadline = from + std::chrono::milliseconds(plan.HardLimitMs);
 }
 

@@ -81,5 +81,33 @@ TEST(GameRecord, AFileThatCannotBeWrittenIsSaidOnceAndPlayGoesOn) {
     EXPECT_NE(Pgn(r).find("\n1. e4 e5 2. Nf3 *\n"), std::string::npos) << Pgn(r);
 }
 
+TEST(GameRecord, AMoveThatHitsThePonderedReplyIsRecordedOnce) {
+    GameRig r;
+    r.Start();
+    int ponderStarts = 0;
+    bool wasPondering = false;
+    // The first time the program ponders the player plays the reply it expects; the second time, Ctrl-C.
+    r.host.OnPump = [&](Platform& p) {
+        const bool pondering = r.program.Game.Search.Pondering;
+        if (pondering && !wasPondering) {
+            ++ponderStarts;
+            TypeKeys(p, ponderStarts == 1 ? MoveKeys(r.program.Game.ExpectedReply()) : std::string("\x03"));
+        }
+        wasPondering = pondering;
+    };
+    r.ClickOn("e2");
+    r.ClickOn("e4");
+    r.RunToEnd();
+    ASSERT_EQ(ponderStarts, 2);
+    ASSERT_EQ(r.program.Pos.PlyCount, 4);
+    const std::string text = Pgn(r);
+    EXPECT_NE(text.find("[White \"Player\"]\n[Black \"Velmarik\"]\n"), std::string::npos) << text;
+    const std::vector<PgnGameCheck> games = CheckPgn(text);
+    ASSERT_EQ(games.size(), 1u) << text;
+    EXPECT_EQ(games[0].Error, "");
+    EXPECT_EQ(games[0].Plies, 4) << text;
+    EXPECT_EQ(games[0].FinalFen, ToFen(r.program.Pos));
+}
+
 }  // namespace
 }  // namespace velmarik

@@ -397,6 +397,27 @@ TEST(GameLogFailure, ALineThatCannotBeWrittenIsShownAndPlayGoesOn) {
     EXPECT_EQ(r.Message().find("partie.txt"), std::string::npos);
 }
 
+// A printer that cannot be written is said on the message line after the move that found it out, which the
+// move's own announcement must not wipe; printing is off from then on and the game goes on.
+TEST(PrinterFailure, IsShownAfterTheMoveAndPrintingStops) {
+    for (const char* path : {"LPT1", "/dev/full"}) {
+        SCOPED_TRACE(path);
+        GameRig r;
+        if (std::string_view(path) == "LPT1") std::filesystem::create_directory(r.dir.Path() / "LPT1");
+        r.p.Printer.Path = path;
+        r.Start();
+        ASSERT_TRUE(r.Enter("m"));
+        ASSERT_TRUE(r.Enter("dr"));
+        ASSERT_TRUE(r.program.Display.PrinterOn);
+        ASSERT_TRUE(r.Type("e2e4"));
+        EXPECT_EQ(r.Message().substr(0, 20), "Drucker nicht bereit") << r.Message();
+        EXPECT_FALSE(r.program.Display.PrinterOn);
+        ASSERT_TRUE(r.Type("e7e5"));
+        EXPECT_EQ(r.program.Pos.PlyCount, 2);
+        EXPECT_EQ(r.Message().find("Drucker"), std::string::npos) << "said once";
+    }
+}
+
 }  // namespace
 }  // namespace velmarik
 

@@ -90,6 +90,31 @@ TEST(Fen, SetsUpTheGameLevel) {
     EXPECT_EQ(FromFen("4k3/8/8/8/8/8/8/4K3 b - - 0 1").PlyCount, 1);
 }
 
+// A pawn set up on its first rank steps twice like one on its second, and may be taken en passant: the
+// FEN after that step names the square passed over and reads back with the capture still possible.
+TEST(Fen, DoubleStepFromTheFirstRankKeepsItsEnPassantSquare) {
+    struct Row {
+        const char* fen;
+        const char* step;
+        const char* after;
+        const char* capture;
+    };
+    const Row rows[] = {
+        {"4k3/8/8/8/8/6p1/8/4K2P w - - 0 1", "h1h3", "4k3/8/8/8/8/6pP/8/4K3 b - h2 0 1", "g3h2"},
+        {"p3k3/8/1P6/8/8/8/8/4K3 b - - 0 1", "a8a6", "4k3/8/pP6/8/8/8/8/4K3 w - a7 0 2", "b6a7"},
+    };
+    for (const Row& row : rows) {
+        Position pos = FromFen(row.fen);
+        test::Play(pos, row.step);
+        ASSERT_EQ(ToFen(pos), row.after) << row.fen;
+        Position again = FromFen(row.after);
+        EXPECT_EQ(ToFen(again), row.after);
+        const std::optional<Move> ep = ParseUciMove(again, row.capture);
+        ASSERT_TRUE(ep.has_value()) << row.after;
+        EXPECT_EQ(ep->Special, 1);
+    }
+}
+
 TEST(Fen, DeniedCastlingIsAMaskNotAnInventedMove) {
     Position pos = FromFen("r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1");
     EXPECT_EQ(pos.CastlingDenied[kWhite], 1);

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_fixture.h"
@@ -133,7 +136,8 @@ class GameWatch {
 
 // One AutoPlay game with the book's choice seeded by `seed`, the search at its cheapest (a time setting of
 // 0 leaves the three iterations that are never cut short).
-GameOutcome PlayAutoGame(std::uint32_t seed) {
+GameOutcome PlayAutoGame(std::uint32_t seed,
+                         const std::string& bookPath = VELMARIK_SOURCE_DIR "/data/OPENING.BOK") {
     ScratchDirectory dir;
     Platform p;
     MoveWatchHost host;
@@ -143,8 +147,7 @@ GameOutcome PlayAutoGame(std::uint32_t seed) {
     host.OnMove = [&watch](Platform& platform) { watch.MoveMade(platform); };
     host.Alt('A');  // AutoPlay
 
-    GameOptions options{
-        .ExecutablePath = {}, .BookSeed = seed, .BookPath = VELMARIK_SOURCE_DIR "/data/OPENING.BOK"};
+    GameOptions options{.ExecutablePath = {}, .BookSeed = seed, .BookPath = bookPath};
     EXPECT_TRUE(CreateGameLog(program.Log, kGameLogName)) << program.Log.Error;
     BuildGlyphs(p);
     StartUp(program, options);
@@ -183,6 +186,41 @@ TEST(AutoPlaySoak, WholeGamesKeepEveryInvariantAndEndForAReason) {
     RecordProperty("games", games);
     RecordProperty("plies", plies);
     RecordProperty("longest", longest);
+}
+
+// A book that is missing, empty, cut short, damaged or no file at all costs the program its book moves and
+// nothing else: every game still plays legally to its end.
+TEST(AutoPlaySoak, DamagedBooksCostOnlyTheBook) {
+    ScratchDirectory books;
+    const std::string real = ReadWholeFile(VELMARIK_SOURCE_DIR "/data/OPENING.BOK");
+    ASSERT_GT(real.size(), 100u);
+    std::mt19937 rng(7);
+    std::string flipped = real, garbage = real;
+    for (std::size_t i = 0; i < flipped.size(); i += 1 + rng() % 50) flipped[i] = static_cast<char>(rng());
+    for (char& c : garbage) c = static_cast<char>(rng());
+    const std::vector<std::pair<std::string, std::string>> files{
+        {"empty", ""},
+        {"one byte", real.substr(0, 1)},
+        {"a third", real.substr(0, real.size() / 3)},
+        {"all but the last byte", real.substr(0, real.size() - 1)},
+        {"bytes changed here and there", flipped},
+        {"random bytes", garbage},
+    };
+    std::vector<std::pair<std::string, std::string>> paths{{"missing", (books.Path() / "none.bok").string()}};
+    std::filesystem::create_directory(books.Path() / "dir.bok");
+    paths.emplace_back("a directory", (books.Path() / "dir.bok").string());
+    for (const auto& [name, bytes] : files) {
+        const std::string path = (books.Path() / (name + ".bok")).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        paths.emplace_back(name, path);
+    }
+    for (const auto& [name, path] : paths) {
+        for (const std::uint32_t seed : {1u, 2u}) {
+            const GameOutcome outcome = PlayAutoGame(seed, path);
+            EXPECT_EQ(outcome.Fault, "") << name << ", book seed " << seed;
+            EXPECT_NE(outcome.End, "") << name << ", book seed " << seed;
+        }
+    }
 }
 
 // Past 200 plies the history window drops its oldest moves while the game, its draw counts and its record

@@ -2,7 +2,8 @@
 # The game in a real terminal when the system lets it down: a file size limit reached by the game log,
 # a device that fills up under partie.pgn, a working directory that is read-only, and the program ended by
 # SIGHUP. Each gives a clear message, the game goes on where it can, what was already written stays, and
-# the terminal settings are as they were. The device and the read-only directory are mounts in a private
+# the terminal settings are as they were. So do a printer path that cannot be written and a position
+# file that vanishes or cannot be written. The device and the read-only directory are mounts in a private
 # mount namespace (unshare); where that is not allowed those two cases are left out and said so.
 #   faults_tmux_test.sh VELMARIK
 set -euo pipefail
@@ -85,6 +86,41 @@ kill -HUP "$pid"
 finished hup 129
 grep -q "e2-e4" "$work/hup/partie.txt" || fail "the log line of the first move was lost"
 grep -q "1\. e4 " "$work/hup/partie.pgn" || fail "the PGN moves were lost"
+pass
+
+# The printer's path is a directory, and a position file vanishes before it is loaded again or cannot be
+# written: each is said on the message line and the game goes on with the next move.
+mkdir -p "$work/files/LPT1"
+start files
+tm send-keys -t run M-m
+sleep 0.2
+tm send-keys -t run d r Enter
+sleep 0.2
+tm send-keys -t run e 2 e 4
+wait_for "Drucker nicht bereit"
+wait_for "Be2-e4  001"
+tm send-keys -t run e Enter
+wait_for "c=clear .* q=quit"
+tm send-keys -t run a b Enter
+wait_for " Datei:"
+tm send-keys -t run P O S 1 Enter
+wait_for_file "$work/files/POS1"
+rm "$work/files/POS1"
+tm send-keys -t run l Enter
+wait_for " Datei:"
+tm send-keys -t run P O S 1 Enter
+wait_for "POS1: No such file"
+tm send-keys -t run a b Enter
+wait_for " Datei:"
+tm send-keys -t run L P T 1 Enter
+wait_for "LPT1: keine normale Datei"
+tm send-keys -t run q Enter
+sleep 0.3
+# Leaving the editor blanks the move list; the game goes on from the position as it was.
+tm send-keys -t run d 7 d 5
+wait_for "001  Bd7-d5"
+tm send-keys -t run q Enter
+finished files 0
 pass
 
 if [ "$mounts" != 1 ]; then

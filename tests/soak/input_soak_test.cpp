@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/game_fixture.h"
+#include "display/board.h"
 #include "input/entry.h"
 #include "soak_support.h"
 
@@ -28,6 +29,26 @@ constexpr std::size_t kTokensKept = 60;
 enum Mode { kGameMode, kTimeDialog, kEditor, kFileName, kNumber, kModeCount };
 constexpr std::array<const char*, kModeCount> kModeNames{"game", "time dialog", "editor", "file name",
                                                          "number"};
+
+// The board area of the screen against a fresh drawing of the position, square marks and all.
+std::string BoardOnScreenFault(const Program& prog) {
+    Platform fresh;
+    DisplayState d;
+    d.BoardFlipped = prog.Display.BoardFlipped;
+    bool full = false;
+    DrawBoard(fresh, d, full);
+    UpdateBoard(fresh, d, prog.Pos);
+    for (int row = 3; row <= 18; ++row) {
+        for (int column = 2; column <= 41; ++column) {
+            const Cell& a = prog.Machine.Screen.At(column, row);
+            const Cell& b = fresh.Screen.At(column, row);
+            if (a.Char != b.Char || a.Attr != b.Attr)
+                return "the board on the screen differs from the position at column " +
+                       std::to_string(column) + ", row " + std::to_string(row);
+        }
+    }
+    return {};
+}
 
 struct Step {
     bool Mouse = false;
@@ -95,9 +116,12 @@ class RandomHost : public Host {
         const GameState& g = Prog->Game;
         if (fault.empty() && waiting && mode == kGameMode && g.Mode == GameMode::kAwaitInput &&
             !g.Search.Thinking && !g.Search.Pondering) {
-            // At the move prompt the game is at its own level.
+            // At the move prompt the game is at its own level, and the board on the screen shows it.
             if (Prog->Pos.Ply > -1) fault = "Ply " + std::to_string(Prog->Pos.Ply) + " at the move prompt";
             if (Prog->Pos.GameSide != Prog->Pos.SideToMove) fault = "GameSide is not the side to move";
+            if (fault.empty() && Prog->Input.MarkedSquare == kNoSquare &&
+                ScreenText(Prog->Machine, 17, 50, 55) == " Zug: ")
+                fault = BoardOnScreenFault(*Prog);
         }
         if (!fault.empty()) {
             Fault = fault;

@@ -6,10 +6,14 @@
 // every isready must be answered, and no clock may be overrun by more than 50 ms.
 // VELMARIK_SOAK_UCI sets the number of sessions (scripts/soak.sh runs many more than the test command).
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -153,13 +157,45 @@ class UciSoak {
                 "setoption name Selective value true", "setoption name Selective value false",
                 "setoption name Move Overhead value 30"};
             Send(kOptions[static_cast<std::size_t>(Pick(static_cast<int>(kOptions.size())))]);
-        } else if (roll < 6) {
+        } else if (roll == 3) {  // a game long enough that the history window drops its oldest moves
+            NewGame();
+            AddRandomMoves(Between(190, 260));
+        } else if (roll < 7) {
             AddRandomMoves(1 + Pick(6));
         }
-        if (Position pos = Current(); pos.PlyCount > 300) NewGame();
+        if (Position pos = Current(); pos.PlyCount > 450) NewGame();
         SendPosition();
         if (Pick(4) == 0) Ready();
-        Go();
+        if (Pick(12) == 0)
+            GoOverGo();
+        else
+            Go();
+    }
+
+    // A GUI that sends the next go without stopping the search under way: that search ends and answers,
+    // then the new one does.
+    void GoOverGo() {
+        Position pos = Current();
+        MoveBuffer legal;
+        if (GenerateLegalMoves(pos, legal) == 0) return;
+        gos_ += 2;
+        Send("go infinite");
+        Pause(Pick(30));
+        SendPosition();
+        Send("go depth " + std::to_string(Between(1, 3)));
+        std::vector<std::string> answers;
+        std::string got;
+        while (answers.size() < 2 && engine_->ReadLine(got, kTimeoutMs)) {
+            if (got.starts_with("bestmove")) answers.push_back(got);
+        }
+        if (answers.size() < 2) return Fail("two go, " + std::to_string(answers.size()) + " bestmove");
+        for (const std::string& best : answers) {
+            transcript_ += "< " + best + "\n";
+            const std::vector<std::string> words = Words(best);
+            if (words.size() < 2 || !ParseUciMove(pos, words[1]))
+                return Fail(best + " is not legal in " + ToFen(pos));
+        }
+        Ready();
     }
 
     void Go() {
@@ -310,6 +346,30 @@ TEST(UciSoak, RandomSessionsAnswerEveryGoOnceLegallyAndInTime) {
     }
     std::printf("%d sessions, %d go, %d isready; the closest to a clock: %lld ms past it\n", sessions, gos,
                 readies, worst);
+}
+
+// The program takes the book from its working directory first: there a damaged one may only cost it the
+// book, never a move or an answer.
+TEST(UciSoak, ADamagedBookInTheWorkingDirectoryCostsOnlyTheBook) {
+    std::ifstream in(VELMARIK_SOURCE_DIR "/data/OPENING.BOK", std::ios::binary);
+    const std::string real((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(real.size(), 100u);
+    std::string garbage = real;
+    std::mt19937 rng(11);
+    for (char& c : garbage) c = static_cast<char>(rng());
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmarik-book-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(pattern.data());
+    for (const std::string& bytes :
+         {std::string(), real.substr(0, real.size() / 2), real.substr(0, 7), garbage}) {
+        std::ofstream(dir / "OPENING.BOK", std::ios::binary) << bytes;
+        std::filesystem::current_path(dir);
+        UciSoak soak(3);
+        const std::string fault = soak.RunSession();
+        std::filesystem::current_path(old);
+        EXPECT_EQ(fault, "") << bytes.size() << " bytes of book:\n" << soak.Transcript();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
