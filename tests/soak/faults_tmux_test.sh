@@ -108,12 +108,9 @@ tm send-keys -t run s Enter
 sleep 0.5
 pid="$(velmarik_pid)"
 [ -n "$pid" ] || fail "velmarik's process not found"
-thinking=0
-for i in $(seq 1 20); do
-  if [ "$(ps -o stat= -p "$pid" | cut -c1)" = R ]; then thinking=1; break; fi
-  sleep 0.05
-done
-[ "$thinking" = 1 ] || fail "the program is not thinking"
+# A search without a limit keeps the process running (or ready to run, on a busy machine).
+thinking() { [ "$(ps -o stat= -p "$pid" | cut -c1)" = R ]; }
+poll "the program is not thinking" thinking
 screen | grep -q "002  B[a-h][1-8]-" && fail "the program has moved instead of thinking on"
 kill -TERM "$pid"
 finished think 143
