@@ -3,7 +3,7 @@
 # a device that fills up under partie.pgn, a working directory that is read-only, and the program ended by
 # SIGHUP. Each gives a clear message, the game goes on where it can, what was already written stays, and
 # the terminal settings are as they were. So do a printer path that cannot be written and a position
-# file that vanishes or cannot be written. The device and the read-only directory are mounts in a private
+# file that vanishes or cannot be written, and SIGTERM while the program thinks. The device and the read-only directory are mounts in a private
 # mount namespace (unshare); where that is not allowed those two cases are left out and said so.
 #   faults_tmux_test.sh VELMARIK
 set -euo pipefail
@@ -111,6 +111,38 @@ kill -HUP "$pid"
 finished hup 129
 grep -q "e2-e4" "$work/hup/partie.txt" || fail "the log line of the first move was lost"
 grep -q "1\. e4 " "$work/hup/partie.pgn" || fail "the PGN moves were lost"
+pass
+
+# SIGTERM while the program thinks without a time limit (Analyse): the search is cut off where it stands,
+# the terminal is given back and the record keeps the moves before.
+start think
+# Out of the book first, both sides by hand, so that the program has to search.
+tm send-keys -t run M-m
+sleep 0.2
+tm send-keys -t run e 2 e 4
+tm send-keys -t run h 7 h 6
+tm send-keys -t run a 2 a 3
+wait_for "Ba2-a3  002"
+tm send-keys -t run M-m
+sleep 0.2
+tm send-keys -t run z Enter
+wait_for " Stufe:"
+tm send-keys -t run a Enter
+sleep 0.2
+tm send-keys -t run s Enter
+sleep 0.5
+pid="$(velmarik_pid)"
+[ -n "$pid" ] || fail "velmarik's process not found"
+thinking=0
+for i in $(seq 1 20); do
+  if [ "$(ps -o stat= -p "$pid" | cut -c1)" = R ]; then thinking=1; break; fi
+  sleep 0.05
+done
+[ "$thinking" = 1 ] || fail "the program is not thinking"
+screen | grep -q "002  B[a-h][1-8]-" && fail "the program has moved instead of thinking on"
+kill -TERM "$pid"
+finished think 143
+grep -q "^1\. e4 h6 2\. a3 " "$work/think/partie.pgn" || fail "the moves before were lost"
 pass
 
 # The printer's path is a directory, and a position file vanishes before it is loaded again or cannot be

@@ -166,11 +166,18 @@ class RandomHost : public Host {
     }
     std::string SquareText() { return {static_cast<char>('A' + Pick(8)), static_cast<char>('1' + Pick(8))}; }
 
+    // A legal move of the position; squares at random where it has none, or while the editor holds a
+    // position that the move generator cannot be asked about.
     std::string LegalMove() {
         Position copy = Prog->Pos;
         MoveBuffer legal;
-        const int n = GenerateLegalMoves(copy, legal);
-        if (n == 0) return Anything();
+        const bool sound = Prog->Input.MenuMode != 2 && soak::PositionFault(copy, true).empty();
+        const int n = sound ? GenerateLegalMoves(copy, legal) : 0;
+        if (n == 0) {
+            std::string token = SquareText() + SquareText();
+            Type(token);
+            return token;
+        }
         const Move m = legal[Pick(n)];
         if (Pick(3) == 0) {
             ClickSquare(m.From);
