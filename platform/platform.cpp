@@ -84,12 +84,17 @@ void ServiceHost(Platform& p) {
         p.Attached->Present(p);
     }
     MouseDriver& m = p.Mouse;
-    if (m.PendingCount > 0) {
-        m.State = m.Pending[static_cast<std::size_t>(m.PendingHead)];
-        m.PendingHead = (m.PendingHead + 1) % kMouseQueueSize;
-        --m.PendingCount;
-        RefreshInputWaiting(p);
-    }
+    if (m.PendingCount == 0) return;
+    const MouseState& next = m.Pending[static_cast<std::size_t>(m.PendingHead)];
+    // Polls that service the host come between the program's looks at the buttons: without the hold a
+    // release could replace the press of the same report before anyone saw it.
+    if (next.Buttons != m.State.Buttons && !m.ButtonsSeen && ++m.HeldServices <= kMouseHoldServices) return;
+    m.ButtonsSeen = next.Buttons == m.State.Buttons && m.ButtonsSeen;
+    m.HeldServices = 0;
+    m.State = next;
+    m.PendingHead = (m.PendingHead + 1) % kMouseQueueSize;
+    --m.PendingCount;
+    RefreshInputWaiting(p);
 }
 
 void WaitForInput(Platform& p) {
@@ -176,10 +181,12 @@ void MovePointerTo(Platform& p, int column, int row) {
 }
 
 bool AnyButtonDown(Platform& p) {
+    p.Mouse.ButtonsSeen = true;
     return p.Mouse.Installed && (p.Mouse.State.Buttons & 7) != 0;
 }
 
 bool LeftButtonAt(Platform& p, int& column, int& row) {
+    p.Mouse.ButtonsSeen = true;
     if (!p.Mouse.Installed || (p.Mouse.State.Buttons & 1) == 0) return false;
     column = p.Mouse.State.X / 8 + 1;
     row = p.Mouse.State.Y / 8 + 1;

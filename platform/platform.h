@@ -81,6 +81,7 @@ struct MouseState {
 };
 
 inline constexpr int kMouseQueueSize = 32;
+inline constexpr int kMouseHoldServices = 8;
 
 struct MouseDriver {
     bool Installed = true;
@@ -89,9 +90,13 @@ struct MouseDriver {
     std::uint16_t ScreenMask = 0x77FF, PointerMask = 0x7700;
     int PointerType = 0;
     // Changes the host has reported but the driver has not reached yet; one is applied each time the
-    // host is serviced, so a press and release in one report still read as a click.
+    // host is serviced, so a press and release in one report still read as a click. A change of the
+    // buttons is held until the program has looked at them (AnyButtonDown, LeftButtonAt), but for no
+    // more than kMouseHoldServices services, so that a click while nobody asks is not kept for later.
     std::array<MouseState, kMouseQueueSize> Pending{};
     int PendingHead = 0, PendingCount = 0;
+    bool ButtonsSeen = true;
+    int HeldServices = 0;
 };
 
 struct Speaker {

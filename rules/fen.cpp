@@ -1,6 +1,7 @@
 // Reading and writing FEN.
 #include "rules/fen.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
@@ -12,6 +13,11 @@
 namespace velmarik {
 
 namespace {
+
+// The largest counts a FEN may give. ToFen writes no more, so that every FEN it writes reads back: past
+// 100 plies the halfmove clock decides nothing more, and no game reaches the fullmove limit.
+constexpr int kMaxHalfmoveClock = 9999;
+constexpr int kMaxFullmoveNumber = 16000;
 
 constexpr std::string_view kFenLetters = " kqrbnp";  // index = PieceKind; upper case for white
 
@@ -179,10 +185,10 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string& error) {
     fresh.GameSide = fresh.SideToMove;
     int halfmoves = 0;
     int fullmoves = 1;
-    if (split.Count > 4 && !ParseCount(fields[4], 0, 9999, halfmoves)) {
+    if (split.Count > 4 && !ParseCount(fields[4], 0, kMaxHalfmoveClock, halfmoves)) {
         return Fail(error, "bad halfmove clock '" + std::string(fields[4]) + "'");
     }
-    if (split.Count > 5 && !ParseCount(fields[5], 0, 16000, fullmoves)) {
+    if (split.Count > 5 && !ParseCount(fields[5], 0, kMaxFullmoveNumber, fullmoves)) {
         return Fail(error, "bad fullmove number '" + std::string(fields[5]) + "'");
     }
     // Puzzle files and EPD often write 0 for the first move.
@@ -231,7 +237,8 @@ std::string ToFen(const Position& pos) {
     fen += ' ';
     fen += IsDoubleStep(last) ? SquareName(ToSquare((last.To + last.From) / 2)) : "-";
     const int fullmoves = (pos.PlyCount - (pos.SideToMove == kBlack ? 1 : 0)) / 2 + 1;
-    fen += ' ' + std::to_string(FiftyMoveCount(pos)) + ' ' + std::to_string(fullmoves < 1 ? 1 : fullmoves);
+    fen += ' ' + std::to_string(std::min(FiftyMoveCount(pos), kMaxHalfmoveClock)) + ' ' +
+           std::to_string(std::clamp(fullmoves, 1, kMaxFullmoveNumber));
     return fen;
 }
 

@@ -8,43 +8,13 @@ set -euo pipefail
 program="$(realpath "$1")"
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 
-work="$(mktemp -d)"
-sock="$work/tmux.sock"
-tm() { tmux -S "$sock" -f /dev/null "$@"; }
+# shellcheck source=tests/tmux_support.sh
+source "$(dirname "$0")/../tmux_support.sh"
 cleanup() {
   tm kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  tm capture-pane -p -t run 2>/dev/null || true
-  exit 1
-}
-
-screen() { tm capture-pane -p -t run; }
-row() { screen | sed -n "${1}p"; }
-
-# Polls the screen until a line matches (grep -E), for at most 20 seconds.
-wait_for() {
-  local pattern="$1" i
-  for i in $(seq 1 400); do
-    if screen | grep -Eq -- "$pattern"; then return 0; fi
-    sleep 0.05
-  done
-  fail "no line matched '$pattern'"
-}
-
-wait_for_file() {
-  local i
-  for i in $(seq 1 400); do
-    [ -s "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "$1 was not written"
-}
 
 # A click as xterm's SGR mouse reports give it: press and release in one cell.
 click() { tm send-keys -t run -l $'\e[<0;'"$1;$2"$'M\e[<0;'"$1;$2"'m'; }
@@ -76,39 +46,38 @@ checks=0
 pass() { checks=$((checks + 1)); }
 
 start game
-row 3 | grep -q " Velmarik 5.01/Sel. 0" || fail "title on row 3"
-row 4 | grep -q "♜    ♞    ♝    ♛    ♚    ♝    ♞    ♜" || fail "black's pieces on row 4"
-row 16 | grep -q "♟    ♟    ♟    ♟    ♟    ♟    ♟    ♟" || fail "white's pawns on row 16"
-row 12 | grep -q "♟" && fail "a piece on the fourth rank at the start"
-row 5 | grep -Eq "Weiß   : +[0-9]+ : [0-9]{2}" || fail "White's clock on row 5"
-row 6 | grep -Eq "Schwarz: +[0-9]+ : [0-9]{2}" || fail "Black's clock on row 6"
+wait_row 3 " Velmarik 5.01/Sel. 0" "title"
+wait_row 4 "♜    ♞    ♝    ♛    ♚    ♝    ♞    ♜" "black's pieces"
+wait_row 16 "♟    ♟    ♟    ♟    ♟    ♟    ♟    ♟" "white's pawns"
+# Row 16 is painted after row 12, so row 12 is final now.
+row_has 12 "♟" && fail "a piece on the fourth rank at the start"
+wait_row 5 "Weiß   : +[0-9]+ : [0-9]{2}" "White's clock"
+wait_row 6 "Schwarz: +[0-9]+ : [0-9]{2}" "Black's clock"
 pass
 
 # A move by keys: no Enter after the fourth character. The program answers.
 tm send-keys -t run e 2 e 4
 wait_for "Be2-e4  001  [KDTLSB][a-h][1-8]"
-row 12 | grep -q "♟" || fail "the pawn on e4"
+wait_row 12 "♟" "the pawn on e4"
 pass
 
 # The moves rang the bell.
-for i in $(seq 1 100); do [ "$(bells)" -gt 0 ] && break; sleep 0.05; done
-[ "$(bells)" -gt 0 ] || fail "no bell for the moves"
+rang() { [ "$(bells)" -gt 0 ]; }
+poll "no bell for the moves" rang
 pass
 
 # Sound off ("Ton"), then a move by mouse: g1, then f3. No bell now.
 tm send-keys -t run t Enter
-# Bells of the moves before may still be on their way: the count must hold still first.
+# Bells of the moves before may still be on their way (tmux runs a shell for each): the count must
+# hold still first.
+wait_still bells
 rung="$(bells)"
-for i in $(seq 1 20); do
-  sleep 0.2
-  [ "$(bells)" = "$rung" ] && break
-  rung="$(bells)"
-done
 click 34 17
 click 29 13
 wait_for "Sg1-f3  002  [KDTLSB0][a-h1-8-]"
-row 14 | grep -q "♞" || fail "the knight on f3"
-sleep 0.3
+wait_row 14 "♞" "the knight on f3"
+# A bell of these moves would be counted within the time the count took to hold still above.
+wait_still bells
 [ "$(bells)" = "$rung" ] || fail "the bell rang with the sound off"
 pass
 
@@ -117,8 +86,8 @@ tm resize-window -t run -x 70 -y 20
 wait_for "Das Terminal ist zu klein: 70 × 20"
 tm resize-window -t run -x 80 -y 25
 wait_for "Velmarik 5\.01/Sel\. "
-row 14 | grep -q "♞" || fail "the knight on f3 after the resize"
-screen | grep -q "Sg1-f3" || fail "the move list after the resize"
+wait_row 14 "♞" "the knight on f3 after the resize"
+wait_for "Sg1-f3"
 pass
 
 tm send-keys -t run q Enter

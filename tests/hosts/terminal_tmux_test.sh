@@ -7,43 +7,13 @@ set -euo pipefail
 probe="$(realpath "$1")"
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 
-work="$(mktemp -d)"
-sock="$work/tmux.sock"
-tm() { tmux -S "$sock" -f /dev/null "$@"; }
+# shellcheck source=tests/tmux_support.sh
+source "$(dirname "$0")/../tmux_support.sh"
 cleanup() {
   tm kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  tm capture-pane -p -t run 2>/dev/null || true
-  exit 1
-}
-
-screen() { tm capture-pane -p -t run; }
-row() { screen | sed -n "${1}p"; }
-
-# Polls the screen until a line matches, for at most 10 seconds.
-wait_for() {
-  local pattern="$1" i
-  for i in $(seq 1 200); do
-    if screen | grep -q -- "$pattern"; then return 0; fi
-    sleep 0.05
-  done
-  fail "no line matched '$pattern'"
-}
-
-wait_for_file() {
-  local i
-  for i in $(seq 1 200); do
-    [ -s "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "$1 was not written"
-}
 
 # Starts the probe in a fresh pane that records the terminal settings before and after it.
 start() {
@@ -71,11 +41,11 @@ pass() { checks=$((checks + 1)); }
 
 # --- keys, mouse, resize, quit ---
 start run1
-row 4 | grep -q "♜    ♞    ♝    ♛    ♚    ♝    ♞    ♜" || fail "black's pieces on row 4"
-row 16 | grep -q "♟    ♟    ♟    ♟    ♟    ♟    ♟    ♟" || fail "white's pawns on row 16"
+wait_row 4 "♜    ♞    ♝    ♛    ♚    ♝    ♞    ♜" "black's pieces"
+wait_row 16 "♟    ♟    ♟    ♟    ♟    ♟    ♟    ♟" "white's pawns"
 # 256 colours: brown squares in the cube's (175, 95, 0), light grey 248, the frames grey 240.
-tm capture-pane -p -e -t run | sed -n 5p | grep -q $'\e\[48;5;130m' || fail "brown in 256 colours"
-tm capture-pane -p -e -t run | sed -n 5p | grep -q $'\e\[48;5;248m' || fail "light grey in 256 colours"
+wait_coloured_row 5 $'\e\[48;5;130m' "brown in 256 colours"
+wait_coloured_row 5 $'\e\[48;5;248m' "light grey in 256 colours"
 pass
 
 tm send-keys -t run e
@@ -92,14 +62,16 @@ tm send-keys -t run Up
 wait_for "Taste 72 0"
 tm send-keys -t run F1
 wait_for "Taste 59 0"
+wait_row 24 "Ereignisse 7$" "seven keys, seven events"
 pass
 
 # Reports that are no key leave the event count as it is: focus, paste markers, the wheel.
-before="$(row 24 | tr -dc 0-9)"
 tm send-keys -t run -l $'\e[I\e[O\e[200~\e[201~\e[<64;10;10M'
 tm send-keys -t run x
 wait_for "Taste 45 120"
-[ "$(row 24 | tr -dc 0-9)" = "$((before + 1))" ] || fail "reports gave keys: $before events, then $(row 24)"
+# Row 24 may be a paint behind row 23: wait for the count to move on, then it must be one more.
+wait_row 24 "Ereignisse ([89]|[0-9]{2,})$" "the count after x"
+row_has 24 "Ereignisse 8$" || fail "reports gave keys: $(row 24)"
 pass
 
 # A click as the terminal reports it (SGR: press and release), then a drag that ends elsewhere.
@@ -114,7 +86,7 @@ tm resize-window -t run -x 60 -y 20
 wait_for "Das Terminal ist zu klein: 60 × 20"
 tm resize-window -t run -x 80 -y 25
 wait_for "Velmarik 5.01/Sel."
-row 4 | grep -q "♜    ♞    ♝    ♛    ♚" || fail "board redrawn after the resize"
+wait_row 4 "♜    ♞    ♝    ♛    ♚" "board redrawn after the resize"
 pass
 
 # Larger: the screen in the middle, and the clicks counted from its corner.
@@ -157,7 +129,7 @@ pass
 # --- true colour where the terminal says it has it: the VGA's own brown ---
 if [ -e /usr/share/terminfo/t/tmux-direct ] || [ -e /lib/terminfo/t/tmux-direct ]; then
   extra_env="COLORTERM=truecolor" start run4
-  tm capture-pane -p -e -t run | sed -n 5p | grep -q $'\e\[48;2;170;85;0m' || fail "brown in true colour"
+  wait_coloured_row 5 $'\e\[48;2;170;85;0m' "brown in true colour"
   tm send-keys -t run q
   same_settings run4
   pass
@@ -167,8 +139,10 @@ fi
 
 # --- the blocks style, and Ctrl+C in a terminal too small ---
 start run3 --blocks
-row 4 | grep -q "[▀▄▌▐▖▗▘▝▙▛▜▟▚▞]" || fail "block art on row 4"
-row 4 | grep -q "♜" && fail "figures in the blocks style"
+wait_row 4 "[▀▄▌▐▖▗▘▝▙▛▜▟▚▞]" "block art"
+# The whole board is there once the last rank of it is.
+wait_row 18 "[▀▄▌▐▖▗▘▝▙▛▜▟▚▞]" "block art"
+row_has 4 "♜" && fail "figures in the blocks style"
 # Ctrl+C reaches the program even while it waits for a larger terminal.
 tm resize-window -t run -x 60 -y 20
 wait_for "Das Terminal ist zu klein"

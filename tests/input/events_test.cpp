@@ -39,6 +39,23 @@ TEST_F(EventsTest, AClickIsDeliveredOnReleaseWhereTheButtonWasLastDown) {
     EXPECT_FALSE(AnyButtonDown(p));
 }
 
+// A terminal reports press and release in one read. Whichever of the keyboard polls services the
+// host next, the press must be seen before the release replaces it.
+TEST(EventsPressAndReleaseTogether, AreAClickAtEveryPointOfThePollCycle) {
+    for (int countdown = 1; countdown <= kPollsPerService; ++countdown) {
+        SCOPED_TRACE(countdown);
+        InputRig rig;
+        rig.p.Keys.PollCountdown = countdown;
+        PushMouseState(rig.p, 8 * 22, 8 * 14, 1);
+        PushMouseState(rig.p, 8 * 22, 8 * 14, 0);
+        InputEvent e;
+        GetEvent(rig.p, rig.in, e);
+        EXPECT_EQ(e.Kind, kClickEvent);
+        EXPECT_EQ(e.Column, 23);
+        EXPECT_EQ(e.Row, 15);
+    }
+}
+
 TEST_F(EventsTest, AKeyTypedWhileTheButtonIsHeldFollowsTheClick) {
     host.Press(10, 5).Keys("x").Release();
     InputEvent e;

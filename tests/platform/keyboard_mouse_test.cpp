@@ -128,6 +128,26 @@ TEST(Mouse, ReportedChangesArriveOneAtATime) {
     EXPECT_FALSE(LeftButtonAt(p, column, row));
 }
 
+TEST(Mouse, AButtonChangeWaitsForALookButNotForever) {
+    Platform p;
+    PushMouseState(p, 40, 40, 1);
+    PushMouseState(p, 48, 40, 1);  // moved with the button down: no change of the buttons
+    PushMouseState(p, 48, 40, 0);
+    int column = 0, row = 0;
+    for (int i = 0; i < 3; ++i) ServiceHost(p);  // nobody looked at the press: the release waits
+    ASSERT_TRUE(LeftButtonAt(p, column, row));
+    EXPECT_EQ(column, 7);
+    ServiceHost(p);
+    EXPECT_FALSE(AnyButtonDown(p));
+
+    // A click nobody asks about is let go after a while instead of being kept for a later look.
+    PushMouseState(p, 40, 40, 1);
+    PushMouseState(p, 40, 40, 0);
+    for (int i = 0; i < kMouseHoldServices + 2; ++i) ServiceHost(p);
+    EXPECT_EQ(p.Mouse.PendingCount, 0);
+    EXPECT_FALSE(LeftButtonAt(p, column, row));
+}
+
 TEST(Mouse, PointerLevelCountsHidesAndShows) {
     Platform p;
     ResetMouse(p);

@@ -115,6 +115,26 @@ TEST(Fen, DoubleStepFromTheFirstRankKeepsItsEnPassantSquare) {
     }
 }
 
+// Both counts at the largest a FEN may give stay there after a move, so the FEN still reads back.
+TEST(Fen, CountsAtTheirLimitsStayReadableAfterAMove) {
+    struct Row {
+        const char* fen;
+        const char* move;
+        const char* after;
+    };
+    const Row rows[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w - - 9999 16000", "e1d2", "4k3/8/8/8/8/8/3K4/8 b - - 9999 16000"},
+        {"4k3/8/8/8/8/8/8/4K3 b - - 9999 16000", "e8d7", "8/3k4/8/8/8/8/8/4K3 w - - 9999 16000"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 9998 1", "e1d2", "4k3/8/8/8/8/8/3K4/8 b - - 9999 1"},
+    };
+    for (const Row& row : rows) {
+        Position pos = FromFen(row.fen);
+        test::Play(pos, row.move);
+        EXPECT_EQ(ToFen(pos), row.after) << row.fen;
+        EXPECT_EQ(ToFen(FromFen(ToFen(pos))), row.after) << row.fen;
+    }
+}
+
 TEST(Fen, DeniedCastlingIsAMaskNotAnInventedMove) {
     Position pos = FromFen("r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1");
     EXPECT_EQ(pos.CastlingDenied[kWhite], 1);

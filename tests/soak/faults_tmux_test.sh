@@ -19,9 +19,8 @@ if [ -z "${VELMARIK_FAULTS_NS:-}" ]; then
 fi
 mounts="$VELMARIK_FAULTS_NS"
 
-work="$(mktemp -d)"
-sock="$work/tmux.sock"
-tm() { tmux -S "$sock" -f /dev/null "$@"; }
+# shellcheck source=tests/tmux_support.sh
+source "$(dirname "$0")/../tmux_support.sh"
 cleanup() {
   tm kill-server 2>/dev/null || true
   if [ "$mounts" = 1 ]; then
@@ -30,30 +29,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  tm capture-pane -p -t run 2>/dev/null || true
-  exit 1
-}
-screen() { tm capture-pane -p -t run; }
-wait_for() {
-  local pattern="$1" i
-  for i in $(seq 1 400); do
-    if screen | grep -Eq -- "$pattern"; then return 0; fi
-    sleep 0.05
-  done
-  fail "no line matched '$pattern'"
-}
-wait_for_file() {
-  local i
-  for i in $(seq 1 400); do
-    [ -s "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "$1 was not written"
-}
 # Starts velmarik in the directory $work/NAME under the shell commands PREFIX (a ulimit), recording the
 # terminal settings before and after it and its exit code.
 start() {
@@ -85,10 +60,8 @@ pass() { checks=$((checks + 1)); }
 # plays on, the lines before stay, and Quit leaves as always.
 start limit "ulimit -f 1"
 tm send-keys -t run M-a
-for i in $(seq 1 200); do
-  [ "$(stat -c %s "$work/limit/partie.txt")" -ge 1024 ] && break
-  sleep 0.05
-done
+log_full() { [ "$(stat -c %s "$work/limit/partie.txt")" -ge 1024 ]; }
+poll "the log never reached the limit" log_full
 sleep 0.5
 tm send-keys -t run M-a
 wait_for "partie.txt: File too large|partie.pgn: File too large"
@@ -104,7 +77,9 @@ pass
 start hup
 tm send-keys -t run e 2 e 4
 wait_for "Be2-e4  001  [KDTLSB][a-h][1-8]"
-sleep 0.3
+# What was written before the signal must stay: wait until it is written.
+logged() { grep -q "e2-e4" "$work/hup/partie.txt" && grep -q "1\. e4 " "$work/hup/partie.pgn"; }
+poll "the first move was not written" logged
 pid="$(velmarik_pid)"
 [ -n "$pid" ] || fail "velmarik's process not found"
 kill -HUP "$pid"
@@ -133,12 +108,9 @@ tm send-keys -t run s Enter
 sleep 0.5
 pid="$(velmarik_pid)"
 [ -n "$pid" ] || fail "velmarik's process not found"
-thinking=0
-for i in $(seq 1 20); do
-  if [ "$(ps -o stat= -p "$pid" | cut -c1)" = R ]; then thinking=1; break; fi
-  sleep 0.05
-done
-[ "$thinking" = 1 ] || fail "the program is not thinking"
+# A search without a limit keeps the process running (or ready to run, on a busy machine).
+thinking() { [ "$(ps -o stat= -p "$pid" | cut -c1)" = R ]; }
+poll "the program is not thinking" thinking
 screen | grep -q "002  B[a-h][1-8]-" && fail "the program has moved instead of thinking on"
 kill -TERM "$pid"
 finished think 143
@@ -220,8 +192,8 @@ cmp -s -n "$(stat -c %s "$work/earlier.pgn")" "$work/earlier.pgn" "$work/full/pa
 rm "$work/full/filler"
 tm send-keys -t run d 7 d 5
 wait_for "Be2-e4  001  Bd7-d5"
-sleep 0.3
-grep -q "^1\. e4 d5 " "$work/full/partie.pgn" || fail "the record was not brought up to date"
+updated() { grep -q "^1\. e4 d5 " "$work/full/partie.pgn"; }
+poll "the record was not brought up to date" updated
 cmp -s -n "$(stat -c %s "$work/earlier.pgn")" "$work/earlier.pgn" "$work/full/partie.pgn" ||
   fail "the earlier game in partie.pgn was damaged"
 tm send-keys -t run q Enter
