@@ -1,12 +1,14 @@
 #include "tools/book_builder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "book/book.h"
@@ -55,7 +57,10 @@ class BookBuilderTest : public ::testing::Test {
         ASSERT_TRUE(Book.BookAvailable);
     }
 
-    fs::path Path = fs::path(::testing::TempDir()) / "velmarik_book_builder_test.bok";
+    // One file per process and test: ctest runs the tests of this fixture side by side.
+    fs::path Path = fs::path(::testing::TempDir()) /
+                    ("velmarik_book_builder_" + std::to_string(::getpid()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bok");
     BookState Book;
     std::vector<std::string> Warnings;
 };

@@ -1,6 +1,7 @@
 #include "book/book.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,8 +24,8 @@ class BookTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Path = fs::path(::testing::TempDir()) /
-               (std::string("velmarik_book_") + info->test_suite_name() + "_" + info->name() + ".bok");
+        Path = fs::path(::testing::TempDir()) / (std::string("velmarik_book_") + std::to_string(::getpid()) +
+                                                 "_" + info->test_suite_name() + "_" + info->name() + ".bok");
         NewGame();
     }
     void TearDown() override {
@@ -315,7 +316,8 @@ TEST(BookRandom, SeededSequencesRepeatAndSpreadEvenly) {
 }
 
 TEST(FindBookFile, WorkingDirectoryThenBesideTheProgramThenTheDataFolder) {
-    const fs::path root = fs::path(::testing::TempDir()) / "velmarik_find_book";
+    const fs::path root =
+        fs::path(::testing::TempDir()) / ("velmarik_find_book_" + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove_all(root, ec);
     for (const char* dir : {"work", "prefix/bin", "prefix/share/velmarik", "configured"}) {
