@@ -28,6 +28,18 @@ inline constexpr int kCommandBd = 17;
 inline constexpr int kCommandZu = 18;
 inline constexpr int kCommandDr = 19;
 inline constexpr int kCommandQuit = 20;
+// Codes of the position editor's words.
+inline constexpr int kEditWhite = 21;
+inline constexpr int kEditSchwarz = 22;
+inline constexpr int kEditClear = 23;
+inline constexpr int kEditLaden = 24;
+inline constexpr int kEditAbspeicher = 25;
+inline constexpr int kEditQuit = 26;
+// Codes of the time dialog's words.
+inline constexpr int kTimeNormal = 27;
+inline constexpr int kTimeTurnier = 28;
+inline constexpr int kTimeAnalyse = 29;
+inline constexpr int kTimeQuit = 30;
 
 // Right after a line was read (at the prompt, or by the search): quit, Multi and AutoPlay at once, and a
 // line that is no command word handed to the move parser. kStopProgram for Quit.

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/commands.h"
 #include "app/game_record.h"
 #include "app/line_input.h"
 #include "app/play_move.h"
@@ -17,13 +18,6 @@
 namespace velmarik {
 
 namespace {
-
-constexpr int kCodeWhite = 21;
-constexpr int kCodeSchwarz = 22;
-constexpr int kCodeClear = 23;
-constexpr int kCodeLaden = 24;
-constexpr int kCodeAbspeicher = 25;
-constexpr int kCodeQuit = 26;
 
 constexpr int kFieldWidth = 21;     // of the prompt and the message field
 constexpr int kMessageWidth = 28;   // from the message's column to the panel's edge
@@ -175,23 +169,23 @@ EntryResult PositionEditor(Program& program) {
                 return EntryResult::kStopProgram;
         } while (program.Input.InputLine.empty());
         switch (program.Input.CommandCode) {
-            case kCodeQuit:
+            case kEditQuit:
                 done = TryToLeave(program, changed);
                 break;
-            case kCodeWhite:
-            case kCodeSchwarz:
-                SetSide(program, program.Input.CommandCode == kCodeWhite ? kWhite : kBlack);
+            case kEditWhite:
+            case kEditSchwarz:
+                SetSide(program, program.Input.CommandCode == kEditWhite ? kWhite : kBlack);
                 changed = true;
                 break;
-            case kCodeClear:
+            case kEditClear:
                 ClearBoard(program.Pos);
                 changed = true;
                 break;
-            case kCodeLaden:
+            case kEditLaden:
                 if (LoadPosition(program, changed) == EntryResult::kStopProgram)
                     return EntryResult::kStopProgram;
                 break;
-            case kCodeAbspeicher:
+            case kEditAbspeicher:
                 if (SavePosition(program) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
                 break;
             default:

@@ -1,5 +1,6 @@
 #include "app/time_control.h"
 
+#include "app/commands.h"
 #include "app/line_input.h"
 #include "app/program.h"
 #include "display/console.h"
@@ -9,9 +10,6 @@ namespace velmarik {
 
 namespace {
 
-constexpr int kTimeCodeNormal = 27;
-constexpr int kTimeCodeTurnier = 28;
-constexpr int kTimeCodeAnalyse = 29;
 constexpr int kPromptFieldWidth = 21;
 
 // The number that was typed stays after the prompt otherwise, and the shorter move prompt that follows
@@ -74,18 +72,18 @@ EntryResult TimeDialog(Program& program) {
     if (Prompt(program.Machine, program.Display, program.Input, " Stufe:  ", 1) == EntryResult::kStopProgram)
         return EntryResult::kStopProgram;
     const int code = program.Input.CommandCode;
-    if (program.Input.InputLine.empty() || code < kTimeCodeNormal || code > kTimeCodeAnalyse) {
+    if (program.Input.InputLine.empty() || code < kTimeNormal || code > kTimeAnalyse) {
         ShowMainCommands(program.Machine);
         return EntryResult::kEntered;
     }
-    if (code == kTimeCodeNormal) {
+    if (code == kTimeNormal) {
         game.Control = TimeControl::kNormal;
         if (ReadTimeSetting(program, " Zugzeit(Sek): ", 5, old) == EntryResult::kStopProgram)
             return EntryResult::kStopProgram;
         // Both players are taken to have used exactly their nominal time so far.
         const int movesPlayed = program.Pos.PlyCount / 2;
         SetBothClocks(program, movesPlayed * game.TimeSetting);
-    } else if (code == kTimeCodeTurnier) {
+    } else if (code == kTimeTurnier) {
         game.Control = TimeControl::kTurnier;
         if (ReadTimeSetting(program, " Gesamtzeit :  ", 6, old) == EntryResult::kStopProgram)
             return EntryResult::kStopProgram;
