@@ -21,17 +21,15 @@ struct Node {
     std::vector<std::unique_ptr<Node>> Children;
 };
 
-// The move's place in the generator's list for the position at the game level: what the book reader
-// counts while it follows a game.
-int GeneratorIndex(Position& pos, const Move& move) {
-    ++pos.Ply;
-    GenerateMoves(pos);
-    int index = -1;
-    for (int i = 1; i <= pos.MoveCount; ++i) {
-        if (MovesEqual(pos.MoveList[static_cast<std::size_t>(i)], move)) index = i - 1;
+// The move's place in the generator's list for the position at the game level (GameHistory[Ply] is the
+// last move played): what the book reader counts while it follows a game. -1 when the move is not listed.
+int GeneratorIndex(const Position& pos, const Move& move) {
+    MoveBuffer moves;
+    const int count = GenerateMoves(pos, pos.Ply, moves);
+    for (int i = 0; i < count; ++i) {
+        if (MovesEqual(moves[i], move)) return i;
     }
-    --pos.Ply;
-    return index;
+    return -1;
 }
 
 // The SAN tokens of a move text: move numbers ("1.", "12...", "3.e4") and a result are dropped.
