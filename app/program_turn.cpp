@@ -136,10 +136,7 @@ void PonderStep(Program& program, Step& step) {
     // A line left from an earlier search must not be carried out as the player's.
     program.Input.InputLine.clear();
 
-    DiscardRedoMoves(pos);
-    pos.GameHistory[pos.Ply + 1] = g.ExpectedReply();
-    MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
-    CommitMove(pos);
+    PlayAndCommitMove(pos, g.ExpectedReply());
     DiscardRedoMoves(pos);
     pos.Ply = 0;
 
