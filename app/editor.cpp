@@ -91,9 +91,8 @@ void PlacePiece(Program& program, const std::string& line) {
 // One king and at most 16 pieces of each colour: only then can the piece lists hold the position.
 bool PiecesFitTheLists(const Position& pos) {
     int pieces[2] = {0, 0}, kings[2] = {0, 0};
-    for (int square = 0; square < 120; ++square) {
-        if (!OnBoard(square)) continue;
-        const BoardCell& cell = pos.Board[static_cast<std::size_t>(square)];
+    for (const Square square : AllSquares) {
+        const BoardCell& cell = CellOf(pos, square);
         if (cell.Kind == 0) continue;
         const int colour = cell.Colour & 1;
         ++pieces[colour];
@@ -110,7 +109,7 @@ bool TryToLeave(Program& program, bool changed) {
     if (!PiecesFitTheLists(program.Pos)) return false;
     AcceptEditedPosition(program);
     const Position& pos = program.Pos;
-    return !AttackedBySideToMove(pos, pos.PieceList[pos.Opponent & 1][0].Square);
+    return !AttackedBySideToMove(pos, KingSquare(pos, pos.Opponent));
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ void AnnounceGameState(Program& program) {
         hasMove = !LeavesKingInCheck(pos, pos.CurrentMove);
     --pos.Ply;
 
-    const bool inCheck = AttackedByOpponent(pos, pos.PieceList[pos.SideToMove][0].Square);
+    const bool inCheck = AttackedByOpponent(pos, KingSquare(pos, pos.SideToMove));
     bool mate = false;
     if (!hasMove) {
         mate = inCheck;

@@ -102,10 +102,9 @@ void DrawBoard(Platform& p, DisplayState& d, bool& fullRedraw) {
 }
 
 void UpdateBoard(Platform& p, DisplayState& d, const Position& pos) {
-    for (int s = 0; s < 120; ++s) {
-        if (!OnBoard(s)) continue;
-        const BoardCell& cell = pos.Board[static_cast<std::size_t>(s)];
-        ShownSquare& shown = d.ShownBoard[static_cast<std::size_t>(s)];
+    for (const Square s : AllSquares) {
+        const BoardCell& cell = CellOf(pos, s);
+        ShownSquare& shown = d.ShownBoard[s];
         if (shown.Kind == cell.Kind && (cell.Kind == 0 || shown.Colour == cell.Colour)) continue;
         if (shown.Kind != 0) DrawEmptySquare(p, d, s);
         shown = {cell.Kind, cell.Colour};

@@ -76,9 +76,9 @@ bool WriteLines(std::FILE* file, const Position& pos, bool boardFlipped) {
     if (std::fputs(pos.SideToMove == kWhite ? "WHITE to play\r\n" : "BLACK to play\r\n", file) < 0)
         return false;
     if (std::fputs(boardFlipped ? "WHITE=Program\r\n" : "BLACK=Program\r\n", file) < 0) return false;
-    for (int square = 0; square < static_cast<int>(pos.Board.size()); ++square) {
-        const BoardCell& cell = pos.Board[static_cast<std::size_t>(square)];
-        if (!OnBoard(square) || cell.Kind <= 0 || cell.Kind > kPawn) continue;
+    for (const Square square : AllSquares) {
+        const BoardCell& cell = CellOf(pos, square);
+        if (cell.Kind <= 0 || cell.Kind > kPawn) continue;
         const char line[] = {cell.Colour == kWhite ? 'W' : 'S',
                              PieceLetters[cell.Kind],
                              ' ',

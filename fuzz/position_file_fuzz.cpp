@@ -20,9 +20,9 @@ namespace {
 // What the editor asks before it takes a position: one king and at most 16 pieces of each colour.
 bool FitsTheLists(const Position& pos) {
     int pieces[2] = {0, 0}, kings[2] = {0, 0};
-    for (int square = 0; square < 120; ++square) {
-        const BoardCell& cell = pos.Board[static_cast<std::size_t>(square)];
-        if (!OnBoard(square) || cell.Kind == kNone) continue;
+    for (const Square square : AllSquares) {
+        const BoardCell& cell = CellOf(pos, square);
+        if (cell.Kind == kNone) continue;
         ++pieces[cell.Colour];
         if (cell.Kind == kKing) ++kings[cell.Colour];
     }
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require((result == ReadPositionResult::kOk) == error.empty(), "the message does not fit the result",
             error);
     for (int square = 0; square < 120; ++square) {
-        const BoardCell& cell = pos.Board[static_cast<std::size_t>(square)];
+        const BoardCell& cell = CellOf(pos, ToSquare(square));  // every cell, off the board too
         Require(cell.Kind <= kPawn && cell.Colour <= kBlack, "a cell holds no piece kind or colour");
         Require(OnBoard(square) || cell.Kind == kNone, "a piece stands off the board");
     }
@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a written position does not read back", error);
     Require(readFlipped == flipped && read.SideToMove == pos.SideToMove, "side or flip lost", fen);
     for (int square = 0; square < 120; ++square) {
-        const BoardCell& a = pos.Board[static_cast<std::size_t>(square)];
-        const BoardCell& b = read.Board[static_cast<std::size_t>(square)];
+        const BoardCell& a = CellOf(pos, ToSquare(square));
+        const BoardCell& b = CellOf(read, ToSquare(square));
         Require(a.Kind == b.Kind && (a.Kind == kNone || a.Colour == b.Colour), "a piece changed", fen);
     }
     return 0;
