@@ -31,11 +31,6 @@ bool IsLegal(Position& pos, const Move& move) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    BuildAttackTable();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::uint8_t header[kHeader] = {};
     std::copy(data, data + std::min(size, kHeader), header);

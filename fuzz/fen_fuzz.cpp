@@ -17,11 +17,6 @@ using namespace velmarik;
 using velmarik::fuzz::Fail;
 using velmarik::fuzz::Require;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    BuildAttackTable();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     Position pos;

@@ -8,7 +8,6 @@
 #include "files/pgn_reader.h"
 #include "fuzz/fuzz_support.h"
 #include "rules/fen.h"
-#include "rules/rules.h"
 
 using namespace velmarik;
 using velmarik::fuzz::Require;
@@ -23,11 +22,6 @@ void RequireReadable(const std::string& fen) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    BuildAttackTable();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

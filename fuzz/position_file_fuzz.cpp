@@ -31,11 +31,6 @@ bool FitsTheLists(const Position& pos) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    BuildAttackTable();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const TempFile file(data, size);
     Position pos;

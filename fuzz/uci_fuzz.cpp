@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "rules/rules.h"
 #include "uci/line_reader.h"
 #include "uci/uci_engine.h"
 #include "uci/uci_protocol.h"
@@ -50,11 +49,6 @@ void CheckAnswer(const std::string& line) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    BuildAttackTable();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxInput) return -1;

@@ -131,11 +131,6 @@ bool IsLegalIn(const std::string& fen, const std::string& uci) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    BuildAttackTable();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 512) return -1;  // enough commands for a game; keeps each run short
     Bytes in{data, size};
