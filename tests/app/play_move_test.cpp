@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "game_fixture.h"
 
@@ -17,7 +18,7 @@ std::string RightTrimmed(std::string s) {
 
 struct ParseCase {
     const char* Name;
-    const char* Fen;
+    std::string_view Fen;
     const char* Entry;
     const char* Line;  // InputLine afterwards
     const char* Move;  // the squares of PlayerMove when the line is "Move"
@@ -25,15 +26,13 @@ struct ParseCase {
     bool Ambiguous;    // the tone and "? ? ? ?"
 };
 
-constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 const ParseCase kParseCases[] = {
-    {"squares", kStart, "E2E4", "Move", "e2e4", kPawn, false},
-    {"pawn to a square", kStart, "E4", "Move", "e2e4", kPawn, false},
-    {"piece letter and square", kStart, "SF3", "Move", "g1f3", kKnight, false},
-    {"no such move", kStart, "E2E5", "", nullptr, 0, false},
-    {"no square at all", kStart, "X9", "X9", nullptr, 0, false},
-    {"no piece letter", kStart, "XE4", "XE4", nullptr, 0, false},
+    {"squares", kStartFen, "E2E4", "Move", "e2e4", kPawn, false},
+    {"pawn to a square", kStartFen, "E4", "Move", "e2e4", kPawn, false},
+    {"piece letter and square", kStartFen, "SF3", "Move", "g1f3", kKnight, false},
+    {"no such move", kStartFen, "E2E5", "", nullptr, 0, false},
+    {"no square at all", kStartFen, "X9", "X9", nullptr, 0, false},
+    {"no piece letter", kStartFen, "XE4", "XE4", nullptr, 0, false},
     {"promotion by squares is a queen", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "E7E8", "Move", "e7e8", kQueen,
      false},
     {"promotion by the new piece", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "TE8", "Move", "e7e8", kRook, false},
@@ -79,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParsePlayerMoveTest, ::testing::ValuesIn(kParseC
 
 struct AnnounceCase {
     const char* Name;
-    const char* Fen;
+    std::string_view Fen;
     std::vector<const char*> Moves;
     std::int16_t AnnouncedScore;
     const char* Message;
@@ -95,14 +94,14 @@ std::vector<const char*> CheckShuffle() {
 }
 
 const AnnounceCase kAnnounceCases[] = {
-    {"mate", kStart, {"f2f3", "e7e5", "g2g4", "d8h4"}, 0, "Schachmatt !"},
+    {"mate", kStartFen, {"f2f3", "e7e5", "g2g4", "d8h4"}, 0, "Schachmatt !"},
     {"stalemate", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", {}, 0, "Patt !"},
-    {"check", kStart, {"e2e4", "f7f6", "d1h5"}, 0, "Schach!"},
-    {"mate in two after the program's move", kStart, {}, 31360, "Matt in 2 !"},
-    {"mate in sixteen is the farthest shown", kStart, {}, 27776, "Matt in 16 !"},
-    {"a mate farther away is not shown", kStart, {}, 27775, ""},
+    {"check", kStartFen, {"e2e4", "f7f6", "d1h5"}, 0, "Schach!"},
+    {"mate in two after the program's move", kStartFen, {}, 31360, "Matt in 2 !"},
+    {"mate in sixteen is the farthest shown", kStartFen, {}, 27776, "Matt in 16 !"},
+    {"a mate farther away is not shown", kStartFen, {}, 27775, ""},
     {"threefold repetition",
-     kStart,
+     kStartFen,
      {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"},
      0,
      "Remis 3x"},

@@ -183,7 +183,7 @@ TEST(MoveGain, CaptureTermsByBestScore) {
         PieceKind Captured;
         int Change;
     };
-    const char* middle = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    const char* middle = kStartFen.data();
     const char* end = "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1";
     const Case cases[] = {
         {middle, kBlack, 300, kQueen, -128},  {middle, kWhite, 300, kQueen, 0},
@@ -403,7 +403,7 @@ TEST(MoveGain, PawnAdvancesBeforeCastling) {
         Move Pawn;
         int Change;
     };
-    const char* white = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    const char* white = kStartFen.data();
     const char* whiteNoQueens = "rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1";
     const char* black = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
     const char* blackNoQueens = "rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR b KQkq - 0 1";

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <set>
+#include <string_view>
 
+#include "rules/fen.h"
 #include "rules/notation.h"
 #include "rules/rules.h"
 #include "tests/support.h"
@@ -15,7 +17,6 @@ namespace {
 using test::FromFen;
 using test::Legal;
 
-constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 // Knights on b1, b3 and f1 all reach d2; the one on b1 needs file and rank.
 constexpr const char* kThreeKnights = "4k3/8/8/8/8/1N6/8/1N2KN2 w - - 0 1";
 // Rooks on a1 and a5 both reach a3.
@@ -27,7 +28,7 @@ constexpr const char* kCastling = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
 constexpr const char* kPinned = "4k3/8/8/8/7b/2N3N1/8/4K3 w - - 0 1";
 
 struct SanCase {
-    const char* Fen;
+    std::string_view Fen;
     const char* Text;  // as read
     const char* Uci;   // the move it names
     const char* San;   // as written back
@@ -35,8 +36,8 @@ struct SanCase {
 
 TEST(San, ReadsAndWritesTrickyMoves) {
     const SanCase cases[] = {
-        {kStart, "e4", "e2e4", "e4"},
-        {kStart, "Nf3", "g1f3", "Nf3"},
+        {kStartFen, "e4", "e2e4", "e4"},
+        {kStartFen, "Nf3", "g1f3", "Nf3"},
         {kThreeKnights, "Nb1d2", "b1d2", "Nb1d2"},
         {kThreeKnights, "Nfd2", "f1d2", "Nfd2"},
         {kThreeKnights, "N3d2", "b3d2", "N3d2"},
@@ -65,8 +66,8 @@ TEST(San, ReadsAndWritesTrickyMoves) {
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "exd6", "e5d6", "exd6"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "exd6 e.p.", "e5d6", "exd6"},
         {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", "dxe3", "d4e3", "dxe3"},
-        {kStart, "Nc3!?", "b1c3", "Nc3"},
-        {kStart, " d4?? ", "d2d4", "d4"},
+        {kStartFen, "Nc3!?", "b1c3", "Nc3"},
+        {kStartFen, " d4?? ", "d2d4", "d4"},
     };
     for (const SanCase& c : cases) {
         SCOPED_TRACE(std::string(c.Fen) + " " + c.Text);
@@ -80,24 +81,24 @@ TEST(San, ReadsAndWritesTrickyMoves) {
 }
 
 struct BadCase {
-    const char* Fen;
+    std::string_view Fen;
     const char* Text;
     const char* Why;
 };
 
 TEST(San, RefusesUnreadableIllegalAndAmbiguousText) {
     const BadCase cases[] = {
-        {kStart, "", "is no move"},
-        {kStart, "+!", "is no move"},
-        {kStart, "e9", "is unreadable"},
-        {kStart, "Zf3", "is unreadable"},
-        {kStart, "Nf3g1h2", "is unreadable"},
-        {kStart, "nf3", "is unreadable"},  // piece letters are upper case; "b" is a file
-        {kStart, "e5", "names no legal move"},
-        {kStart, "Nd2", "names no legal move"},
-        {kStart, "Nxf3", "names no legal move"},  // no capture there
-        {kStart, "exd3", "names no legal move"},
-        {kStart, "O-O", "is no legal castling here"},
+        {kStartFen, "", "is no move"},
+        {kStartFen, "+!", "is no move"},
+        {kStartFen, "e9", "is unreadable"},
+        {kStartFen, "Zf3", "is unreadable"},
+        {kStartFen, "Nf3g1h2", "is unreadable"},
+        {kStartFen, "nf3", "is unreadable"},  // piece letters are upper case; "b" is a file
+        {kStartFen, "e5", "names no legal move"},
+        {kStartFen, "Nd2", "names no legal move"},
+        {kStartFen, "Nxf3", "names no legal move"},  // no capture there
+        {kStartFen, "exd3", "names no legal move"},
+        {kStartFen, "O-O", "is no legal castling here"},
         {kThreeKnights, "Nd2", "is ambiguous"},
         {kThreeKnights, "Nbd2", "is ambiguous"},
         {kThreeKnights, "N1d2", "is ambiguous"},
