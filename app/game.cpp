@@ -116,6 +116,20 @@ void StopProgram(Program& program) {
     PlaceCursor(program.Machine, 1, kScreenRows);
 }
 
+void StartProgram(Program& program, const GameOptions& options) {
+    BuildGlyphs(program.Machine);
+    StartUp(program, options);
+    program.Game.FullRedraw = true;
+    NewGame(program);
+    ShowBothClocks(program);
+}
+
+void RunMainLoop(Program& program) {
+    while (RunGameMode(program) == EntryResult::kEntered) {
+    }
+    StopProgram(program);
+}
+
 int RunGame(Platform& platform, Host& host, const GameOptions& options) {
     AttachHost(platform, &host);
     Program program(platform, host);
@@ -128,14 +142,8 @@ int RunGame(Platform& platform, Host& host, const GameOptions& options) {
         std::fprintf(stderr, "velmarik: %s\n", error.c_str());
         return 1;
     }
-    BuildGlyphs(platform);
-    StartUp(program, options);
-    program.Game.FullRedraw = true;
-    NewGame(program);
-    ShowBothClocks(program);
-    while (RunGameMode(program) == EntryResult::kEntered) {
-    }
-    StopProgram(program);
+    StartProgram(program, options);
+    RunMainLoop(program);
     return 0;
 }
 

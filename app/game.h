@@ -26,6 +26,11 @@ bool CreateGameLogForRun(GameLog& log, std::string& error);
 // Runs the program on the host until Quit, Ctrl-C or Ctrl-Break; returns the exit code.
 int RunGame(Platform& platform, Host& host, const GameOptions& options);
 
+// The start after the game log exists: the glyphs, StartUp and the first new game on a fully drawn screen
+// with both clocks shown. RunGame and the tests that run the whole program start it with this.
+void StartProgram(Program& program, const GameOptions& options);
+// The main loop until Quit, Ctrl-C or Ctrl-Break, then StopProgram.
+void RunMainLoop(Program& program);
 // Once, before the first game: mouse, attack table, switches and book. The game log is created before
 // it, ahead of anything drawn, since the program does not start without it.
 void StartUp(Program& program, const GameOptions& options);

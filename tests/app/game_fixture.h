@@ -87,11 +87,7 @@ struct GameRig {
     // The start as RunGame makes it: log, glyphs, StartUp, the first new game on a fully drawn screen.
     void Start() {
         ASSERT_TRUE(CreateGameLog(program.Log, kGameLogName)) << program.Log.Error;
-        BuildGlyphs(p);
-        StartUp(program, options);
-        program.Game.FullRedraw = true;
-        NewGame(program);
-        ShowBothClocks(program);
+        StartProgram(program, options);
     }
     // A position of the test's own instead of the initial one, as the editor would leave it.
     void SetPosition(std::string_view fen) {
@@ -121,11 +117,7 @@ struct GameRig {
     }
     // Runs passes of the main loop until the program stops (a used-up script ends it with Ctrl-C), then
     // the way out.
-    void RunToEnd() {
-        while (RunGameMode(program) == EntryResult::kEntered) {
-        }
-        StopProgram(program);
-    }
+    void RunToEnd() { RunMainLoop(program); }
     // Types the keys and runs passes of the main loop until they are used up and the program waits at the
     // move prompt again. False when the program stopped on the way.
     bool Type(std::string_view keys) {

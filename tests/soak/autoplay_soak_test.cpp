@@ -154,14 +154,8 @@ GameOutcome PlayAutoGame(std::uint32_t seed,
 
     GameOptions options{.ExecutablePath = {}, .BookSeed = seed, .BookPath = bookPath};
     EXPECT_TRUE(CreateGameLog(program.Log, kGameLogName)) << program.Log.Error;
-    BuildGlyphs(p);
-    StartUp(program, options);
-    program.Game.FullRedraw = true;
-    NewGame(program);
-    ShowBothClocks(program);
-    while (RunGameMode(program) == EntryResult::kEntered) {
-    }
-    StopProgram(program);
+    StartProgram(program, options);
+    RunMainLoop(program);
 
     GameOutcome outcome = watch.Outcome();
     if (outcome.Fault.empty() && !watch.Stopped())

@@ -371,14 +371,8 @@ InputSoakResult RunInputSoak(std::uint32_t seed, int budget) {
             result.Fault = "the game log cannot be created: " + program->Log.Error;
             break;
         }
-        BuildGlyphs(*p);
-        StartUp(*program, options);
-        program->Game.FullRedraw = true;
-        NewGame(*program);
-        ShowBothClocks(*program);
-        while (RunGameMode(*program) == EntryResult::kEntered) {
-        }
-        StopProgram(*program);
+        StartProgram(*program, options);
+        RunMainLoop(*program);
         if (host.Fault.empty() && program->Input.MenuMode != 2) {
             std::string fault = soak::PositionFault(program->Pos, true);
             if (!fault.empty()) host.Fault = "on the way out: " + fault;
