@@ -242,6 +242,11 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
     Pos = next;
 }
 
+TimePlan UciEngine::PlanFor(const GoParams& go) const {
+    // Inputs and not Pos: at a ponder hit the search is somewhere in the tree.
+    return PlanTime(go, Inputs.ClockSide, MoveOverheadMs, MovesPlayed, Candidates);
+}
+
 void UciEngine::StartPlan(const TimePlan& plan, std::chrono::steady_clock::time_point from) {
     ThinkStart = from;
     HasDeadline = plan.Timed;
@@ -285,15 +290,12 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
         Send("bestmove 0000");
         return;
     }
-    const std::size_t candidates =
-        Request.SearchMoves.empty() ? static_cast<std::size_t>(legalCount) : rootCount;
     // The book knows nothing of searchmoves.
     if (Request.SearchMoves.empty() && PlayBookMove()) return;
 
     const Colour side = Pos.SideToMove;
-    TimePlan plan = PlanTime(Request, side, MoveOverheadMs, Pos.PlyCount / 2);
-    // With one move to choose there is nothing to think about for long.
-    if (plan.Timed && candidates <= 1) plan.AllowanceSeconds /= 4;
+    Candidates = Request.SearchMoves.empty() ? static_cast<std::size_t>(legalCount) : rootCount;
+    MovesPlayed = Pos.PlyCount / 2;
     Inputs = SearchInputs{};
     Inputs.ClockSide = side;
     Inputs.Selective = Selective;
@@ -308,7 +310,7 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
         Inputs.Thinking = true;
     }
     SearchStart = std::chrono::steady_clock::now();
-    StartPlan(plan, SearchStart);
+    StartPlan(PlanFor(Request), SearchStart);
     IterationCut = false;
     NodeLimit = Request.Nodes > 0 ? static_cast<std::uint64_t>(Request.Nodes) : 0;
     StopReceived = false;
@@ -393,7 +395,7 @@ bool UciEngine::HandleDuringSearch(const std::string& line) {
         const auto now = std::chrono::steady_clock::now();
         GoParams timed = Request;
         timed.Ponder = false;
-        TimePlan plan = PlanTime(timed, Inputs.ClockSide, MoveOverheadMs, Pos.PlyCount / 2);
+        const TimePlan plan = PlanFor(timed);
         Inputs.Pondering = false;
         Inputs.Thinking = true;
         StartPlan(plan, now);

@@ -341,6 +341,7 @@ TEST_F(UciSession, EveryLimitHoldsAndTheClockKeepsAReserve) {
         {"go nodes 10000", 20000, 10000 + 4096},  // ends at the first check past the nodes
         {"go nodes 5000 movetime 5000", 5000, 5000 + 4096},
         {"go depth 3 movetime 5000", 5000, -1},  // the depth comes first
+        {"go wtime 1000", 50, -1},               // only the other side's clock: still a clock
     };
     Engine.Send("setoption name OwnBook value false");  // the search, not the book
     for (const Case& c : cases) {

@@ -83,6 +83,31 @@ TEST(PlanTime, UsesTheClockOfTheSideToMove) {
     EXPECT_GT(PlanTime(go, 0).AllowanceSeconds, PlanTime(go, 1).AllowanceSeconds * 10);
 }
 
+TEST(PlanTime, OneCandidateMoveGetsAQuarterOfTheAimAndTheSameHardLimit) {
+    GoParams clock;
+    clock.WhiteTime = 60000;
+    GoParams moveTime;
+    moveTime.MoveTime = 1000;
+    for (const GoParams& go : {clock, moveTime}) {
+        const TimePlan many = PlanTime(go, 0, kDefaultMoveOverheadMs, 10, 20);
+        const TimePlan one = PlanTime(go, 0, kDefaultMoveOverheadMs, 10, 1);
+        EXPECT_DOUBLE_EQ(one.AllowanceSeconds * 4, many.AllowanceSeconds);
+        EXPECT_EQ(one.HardLimitMs, many.HardLimitMs);
+    }
+}
+
+TEST(PlanTime, OnlyTheOtherSidesClockStillTimesTheMove) {
+    GoParams go;
+    go.BlackTime = 3000;
+    go.BlackIncrement = 100;
+    const TimePlan plan = PlanTime(go, 0);
+    ASSERT_TRUE(plan.Timed);
+    GoParams own;
+    own.WhiteTime = 3000;
+    own.WhiteIncrement = 100;
+    EXPECT_EQ(plan.HardLimitMs, PlanTime(own, 0).HardLimitMs);
+}
+
 TEST(PlanTime, InfinitePonderAndNoClockAreUntimed) {
     GoParams infinite;
     infinite.Infinite = true;
