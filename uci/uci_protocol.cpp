@@ -80,6 +80,8 @@ GoParams ParseGo(const std::vector<std::string_view>& words, std::string& error)
             continue;
         }
         ++i;
+        // A clock can run below zero in a GUI that lets a side overstep it; that is no time, not no clock.
+        if (target != &scratch) *target = std::max<std::int64_t>(*target, 0);
         if (w == "movestogo") go.MovesToGo = static_cast<int>(std::clamp<std::int64_t>(scratch, 0, 1000));
         if (w == "depth") go.Depth = static_cast<int>(std::clamp<std::int64_t>(scratch, 1, kMaxSearchPly));
         if (w == "nodes") go.Nodes = std::max<std::int64_t>(scratch, 1);

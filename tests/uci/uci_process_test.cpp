@@ -342,6 +342,7 @@ TEST_F(UciSession, EveryLimitHoldsAndTheClockKeepsAReserve) {
         {"go nodes 5000 movetime 5000", 5000, 5000 + 4096},
         {"go depth 3 movetime 5000", 5000, -1},  // the depth comes first
         {"go wtime 1000", 50, -1},               // only the other side's clock: still a clock
+        {"go wtime -100 btime -100", 50, -1},    // a clock overstepped in the GUI: no time left
     };
     Engine.Send("setoption name OwnBook value false");  // the search, not the book
     for (const Case& c : cases) {

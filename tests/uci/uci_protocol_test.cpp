@@ -43,6 +43,19 @@ TEST(ParseGo, ReportsBadWordsAndKeepsTheRest) {
     }
 }
 
+TEST(ParseGo, AClockBelowZeroIsNoTimeLeft) {
+    std::string error;
+    const GoParams go = ParseGo(SplitWords("wtime -100 btime -5 winc -1 movetime -20"), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(go.WhiteTime, 0);
+    EXPECT_EQ(go.BlackTime, 0);
+    EXPECT_EQ(go.WhiteIncrement, 0);
+    EXPECT_EQ(go.MoveTime, 0);
+    const TimePlan plan = PlanTime(ParseGo(SplitWords("wtime -100 btime -100"), error), 0);
+    ASSERT_TRUE(plan.Timed);
+    EXPECT_EQ(plan.HardLimitMs, 1);
+}
+
 TEST(ParseGo, ClampsDepthToTheSearchLimit) {
     std::string error;
     EXPECT_EQ(ParseGo(SplitWords("depth 99"), error).Depth, 30);
