@@ -233,7 +233,9 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
         for (++i; i < words.size(); ++i) {
             std::optional<Move> move = ParseUciMove(next, words[i]);
             if (!move) {
-                Send("info string illegal move '" + std::string(words[i]) + "'; the moves before it stand");
+                // The moves before it stand, but the GUI's position is not this one: no move for it.
+                PositionError = "illegal move '" + std::string(words[i]) + "'";
+                Send("info string " + PositionError + "; the moves before it stand");
                 break;
             }
             PlayAndCommitMove(next, *move);

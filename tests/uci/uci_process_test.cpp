@@ -198,6 +198,9 @@ TEST_F(UciSession, BadInputIsNamedAndLeavesTheGoodPartStanding) {
     EXPECT_NE(Ask("position startpos moves e2e4 e7e5 e1e3 d2d4", "info string").find("e1e3"),
               std::string::npos);
     EXPECT_EQ(Fen(), twoMoves);
+    // Not the GUI's position, though: a move for it would be for the wrong side.
+    EXPECT_EQ(Go("go depth 3").Best, "bestmove 0000");
+    Engine.Send("position startpos moves e2e4");
     // A check option takes only true or false; the refusal names the option.
     for (const std::string option : {"Selective", "OwnBook"}) {
         EXPECT_NE(Ask("setoption name " + option + " value maybe", "info string").find("option " + option),
