@@ -1,5 +1,6 @@
 #include "app/editor.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -53,19 +54,31 @@ EntryResult AskFileName(Program& program, std::string& typed) {
     return EntryResult::kEntered;
 }
 
-// The game log, the book and the game record are the program's own files: a position must not be
-// written over them, and reading one as a position would only clear the board.
+// The same file, or for one not yet made (the printer's, the game record before the first move) the
+// same name.
+bool IsProgramFile(const std::string& path, const std::string& own) {
+    if (own.empty()) return false;
+    if (IsSameFile(path, own)) return true;
+    std::error_code ignored;
+    return std::filesystem::absolute(path, ignored).lexically_normal() ==
+           std::filesystem::absolute(ResolvePath(own), ignored).lexically_normal();
+}
+
+// The game log, the book, the game record and the printer are the program's own files: a position must
+// not be written over them, and reading one as a position would only clear the board.
 bool RefuseProgramFile(Program& program, const std::string& typed) {
     const std::string path = ResolvePath(typed);
     std::string what;
-    if (!program.Log.Path.empty() && IsSameFile(path, program.Log.Path))
+    if (IsProgramFile(path, program.Log.Path))
         what = ": Partieprotokoll";
-    else if (!program.Book.Path.empty() && IsSameFile(path, program.Book.Path))
+    else if (IsProgramFile(path, program.Book.Path))
         what =
             ": Er\x94"
             "ffnungsbuch";
-    else if (!program.Record.Pgn.Path.empty() && IsSameFile(path, program.Record.Pgn.Path))
+    else if (IsProgramFile(path, program.Record.Pgn.Path))
         what = ": Partien (PGN)";
+    else if (IsProgramFile(path, program.Machine.Printer.Path))
+        what = ": Drucker";
     if (what.empty()) return false;
     ShowFileMessage(program, typed, typed + what);
     return true;

@@ -86,6 +86,8 @@ void RecordMove(Program& program, std::string san) {
 
 void RecordTakeBack(Program& program) {
     TakeBackPgnMove(program.Record.Pgn);
+    // The position taken back to may itself be drawn, as the announcement after it says.
+    SetPgnResult(program.Record.Pgn, PgnResultOf(program.Pos));
     Flush(program);
 }
 

@@ -1,9 +1,11 @@
 #include "files/pgn.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -80,6 +82,7 @@ void StartPgnGame(PgnRecord& record, const PgnGameStart& start) {
     record.Moves.clear();
     record.Offset = -1;
     record.Separator.clear();
+    record.Written = 0;
     record.Error.clear();
     // The side to move and the move number are the FEN's second and sixth fields.
     record.FirstMoveNumber = 1;
@@ -163,19 +166,25 @@ bool FlushPgnRecord(PgnRecord& record) {
         record.Error = error;
         return false;
     }
+    // Another program writing its games here waits until this rewrite is done; released by the close.
+    if (flock(fd, LOCK_EX) != 0) return Fail(record, errno, fd);
     struct stat info {};
     if (fstat(fd, &info) != 0) return Fail(record, errno, fd);
     const long long size = info.st_size;
-    // Placed at the end the first time, and again should the file have been cut short behind our back.
-    if (record.Offset < 0 || record.Offset > size) {
+    // Placed at the end the first time, again should the file have been cut short behind our back, and
+    // when something was added behind the game: the copy written so far stays, for cutting would lose it.
+    if (record.Offset < 0 || record.Offset > size || size > record.Offset + record.Written) {
         record.Offset = size;
         record.Separator = SeparatorBefore(fd, size);
     }
     const std::string text = IsWorthWriting(record) ? record.Separator + PgnText(record) : std::string();
+    // Until the file is cut to the new text, what it holds of ours may reach as far as either text.
+    record.Written = std::max(record.Written, static_cast<long long>(text.size()));
     if (!WriteAll(fd, text, record.Offset)) return Fail(record, errno, fd);
     if (ftruncate(fd, static_cast<off_t>(record.Offset + static_cast<long long>(text.size()))) != 0) {
         return Fail(record, errno, fd);
     }
+    record.Written = static_cast<long long>(text.size());
     if (close(fd) != 0) return Fail(record, errno, -1);
     record.Error.clear();
     return true;

@@ -44,6 +44,7 @@ struct PgnRecord {
     // first write.
     long long Offset = -1;
     std::string Separator;
+    long long Written = 0;  // the bytes last written there: what follows them is not ours
 
     std::string Error;  // the last failure, naming the file and the system error
 };
@@ -61,7 +62,9 @@ void SetPgnResult(PgnRecord& record, std::string_view result);
 // initial position, a blank line, the moves with their numbers in lines under 80 characters, the result.
 std::string PgnText(const PgnRecord& record);
 // Brings the file up to date: the game's text replaces what was written for it before. A game without
-// moves and without a result is not in the file. False with Error set when the file cannot be written.
+// moves and without a result is not in the file. Should anything have been added behind the game (another
+// program's game, say), that stays, and the game goes on at the new end. False with Error set when the
+// file cannot be written.
 bool FlushPgnRecord(PgnRecord& record);
 
 // "YYYY.MM.DD" of the local date.

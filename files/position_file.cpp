@@ -1,10 +1,12 @@
 #include "files/position_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "files/paths.h"
@@ -94,15 +96,69 @@ bool WriteLines(std::FILE* file, const Position& pos, bool boardFlipped) {
 
 }  // namespace
 
-bool WritePositionFile(const Position& pos, bool boardFlipped, const std::string& name, std::string& error) {
-    const std::string path = ResolvePath(name);
-    std::FILE* file = OpenRegularFileForWriting(path, name, error);
-    if (file == nullptr) return false;
+namespace {
+
+// Writes into `file` and closes it; false with the error set when either failed.
+bool WriteAndClose(std::FILE* file, const Position& pos, bool boardFlipped, const std::string& name,
+                   std::string& error) {
     const bool written = WriteLines(file, pos, boardFlipped);
     const int writeErrno = errno;
     const bool closed = std::fclose(file) == 0;
     if (written && closed) return true;
     error = SystemErrorText(name, written ? errno : writeErrno);
+    return false;
+}
+
+// A new file beside `target`, with the mode the target has (or a new file would get); -1 when the folder
+// takes no new file.
+int OpenBeside(const std::string& target, mode_t mode, std::string& temp) {
+    temp = target + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd >= 0 && fchmod(fd, mode) != 0) {
+        close(fd);
+        unlink(temp.c_str());
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool WritePositionFile(const Position& pos, bool boardFlipped, const std::string& name, std::string& error) {
+    const std::string path = ResolvePath(name);
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        // An existing position is replaced only by a whole one: the new text goes beside it and is renamed
+        // over it, so a full disk leaves the old file as it was.
+        char* real = realpath(path.c_str(), nullptr);
+        const std::string target = real != nullptr ? real : path;
+        std::free(real);
+        std::string temp;
+        const int fd = OpenBeside(target, info.st_mode & 07777, temp);
+        if (fd >= 0) {
+            std::FILE* file = fdopen(fd, "wb");
+            if (file == nullptr) {
+                error = SystemErrorText(name, errno);
+                close(fd);
+                unlink(temp.c_str());
+                return false;
+            }
+            if (!WriteAndClose(file, pos, boardFlipped, name, error)) {
+                unlink(temp.c_str());
+                return false;
+            }
+            if (rename(temp.c_str(), target.c_str()) != 0) {
+                error = SystemErrorText(name, errno);
+                unlink(temp.c_str());
+                return false;
+            }
+            return true;
+        }
+        // A folder that takes no new file may still let the file itself be written: in place, below.
+    }
+    std::FILE* file = OpenRegularFileForWriting(path, name, error);
+    if (file == nullptr) return false;
+    if (WriteAndClose(file, pos, boardFlipped, name, error)) return true;
     // A cut-off position would load later as if it were whole.
     unlink(path.c_str());
     return false;

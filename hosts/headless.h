@@ -5,7 +5,8 @@
 // Each time the program waits for input (Idle) the clock steps at the head of the script are taken and
 // then one input step is delivered. A step marked WhileBusy is delivered already at the next Pump, that
 // is while the program polls during a search. When the script is used up, every further Idle delivers
-// Ctrl+C, which ends any entry (and with it the program), so a test never hangs.
+// Ctrl+C, which ends any entry (and with it the program), so a test never hangs; so does a search that
+// goes on polling long after the end, as pondering would.
 #pragma once
 
 #include <cstdint>
@@ -65,7 +66,7 @@ class HeadlessHost : public Host {
 
     std::deque<Step> Steps;
     int MouseX = 0, MouseY = 0;
-    int Idles = 0, EndIdles = 0;
+    int Idles = 0, EndIdles = 0, EndPumps = 0;
     std::vector<ToneRecord> ToneLog;
 };
 

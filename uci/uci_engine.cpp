@@ -233,13 +233,20 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
         for (++i; i < words.size(); ++i) {
             std::optional<Move> move = ParseUciMove(next, words[i]);
             if (!move) {
-                Send("info string illegal move '" + std::string(words[i]) + "'; the moves before it stand");
+                // The moves before it stand, but the GUI's position is not this one: no move for it.
+                PositionError = "illegal move '" + std::string(words[i]) + "'";
+                Send("info string " + PositionError + "; the moves before it stand");
                 break;
             }
             PlayAndCommitMove(next, *move);
         }
     }
     Pos = next;
+}
+
+TimePlan UciEngine::PlanFor(const GoParams& go) const {
+    // Inputs and not Pos: at a ponder hit the search is somewhere in the tree.
+    return PlanTime(go, Inputs.ClockSide, MoveOverheadMs, MovesPlayed, Candidates);
 }
 
 void UciEngine::StartPlan(const TimePlan& plan, std::chrono::steady_clock::time_point from) {
@@ -285,15 +292,12 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
         Send("bestmove 0000");
         return;
     }
-    const std::size_t candidates =
-        Request.SearchMoves.empty() ? static_cast<std::size_t>(legalCount) : rootCount;
     // The book knows nothing of searchmoves.
     if (Request.SearchMoves.empty() && PlayBookMove()) return;
 
     const Colour side = Pos.SideToMove;
-    TimePlan plan = PlanTime(Request, side, MoveOverheadMs, Pos.PlyCount / 2);
-    // With one move to choose there is nothing to think about for long.
-    if (plan.Timed && candidates <= 1) plan.AllowanceSeconds /= 4;
+    Candidates = Request.SearchMoves.empty() ? static_cast<std::size_t>(legalCount) : rootCount;
+    MovesPlayed = Pos.PlyCount / 2;
     Inputs = SearchInputs{};
     Inputs.ClockSide = side;
     Inputs.Selective = Selective;
@@ -308,7 +312,7 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
         Inputs.Thinking = true;
     }
     SearchStart = std::chrono::steady_clock::now();
-    StartPlan(plan, SearchStart);
+    StartPlan(PlanFor(Request), SearchStart);
     IterationCut = false;
     NodeLimit = Request.Nodes > 0 ? static_cast<std::uint64_t>(Request.Nodes) : 0;
     StopReceived = false;
@@ -393,7 +397,7 @@ bool UciEngine::HandleDuringSearch(const std::string& line) {
         const auto now = std::chrono::steady_clock::now();
         GoParams timed = Request;
         timed.Ponder = false;
-        TimePlan plan = PlanTime(timed, Inputs.ClockSide, MoveOverheadMs, Pos.PlyCount / 2);
+        const TimePlan plan = PlanFor(timed);
         Inputs.Pondering = false;
         Inputs.Thinking = true;
         StartPlan(plan, now);

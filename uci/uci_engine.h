@@ -45,6 +45,8 @@ class UciEngine {
     bool HandleDuringSearch(const std::string& line);
     // The next line to handle: one read earlier and left for later first, then the GUI's.
     bool NextLine(std::string& line, bool wait);
+    // The clock plan for the search's root (set by Go: the side, the moves played, the candidates).
+    TimePlan PlanFor(const GoParams& go) const;
     // Starts the clock plan of a timed search at `from` (the go, or the ponder hit).
     void StartPlan(const TimePlan& plan, std::chrono::steady_clock::time_point from);
     // Whether the search must end at this node-interval check.
@@ -73,6 +75,8 @@ class UciEngine {
     bool PonderHit = false;
     bool Quit = false;
     GoParams Request{};
+    std::size_t Candidates = 0;  // the root moves the search chooses from
+    int MovesPlayed = 0;         // the game's moves before the root
     std::chrono::steady_clock::time_point SearchStart{};
     std::chrono::steady_clock::time_point ThinkStart{};  // the go, or the ponder hit
     std::chrono::steady_clock::time_point HardDeadline{};

@@ -80,6 +80,8 @@ GoParams ParseGo(const std::vector<std::string_view>& words, std::string& error)
             continue;
         }
         ++i;
+        // A clock can run below zero in a GUI that lets a side overstep it; that is no time, not no clock.
+        if (target != &scratch) *target = std::max<std::int64_t>(*target, 0);
         if (w == "movestogo") go.MovesToGo = static_cast<int>(std::clamp<std::int64_t>(scratch, 0, 1000));
         if (w == "depth") go.Depth = static_cast<int>(std::clamp<std::int64_t>(scratch, 1, kMaxSearchPly));
         if (w == "nodes") go.Nodes = std::max<std::int64_t>(scratch, 1);
@@ -87,14 +89,16 @@ GoParams ParseGo(const std::vector<std::string_view>& words, std::string& error)
     return go;
 }
 
-TimePlan PlanTime(const GoParams& go, int sideToMove, std::int64_t overheadMs, int movesPlayed) {
+TimePlan PlanTime(const GoParams& go, int sideToMove, std::int64_t overheadMs, int movesPlayed,
+                  std::size_t candidates) {
     TimePlan plan;
     if (go.Infinite || go.Ponder) return plan;
+    const double share = candidates <= 1 ? 4.0 : 1.0;
     const std::int64_t overhead = std::clamp<std::int64_t>(overheadMs, 0, kMaxMoveOverheadMs);
     if (go.MoveTime >= 0) {
         const std::int64_t t = std::max<std::int64_t>(1, go.MoveTime - overhead);
         plan.Timed = true;
-        plan.AllowanceSeconds = static_cast<double>(t) / 1000.0;
+        plan.AllowanceSeconds = static_cast<double>(t) / 1000.0 / share;
         plan.HardLimitMs = t;
         return plan;
     }
@@ -102,7 +106,13 @@ TimePlan PlanTime(const GoParams& go, int sideToMove, std::int64_t overheadMs, i
     constexpr std::int64_t kLongestMs = 365LL * 24 * 3600 * 1000;
     std::int64_t left = sideToMove == 0 ? go.WhiteTime : go.BlackTime;
     std::int64_t inc = sideToMove == 0 ? go.WhiteIncrement : go.BlackIncrement;
-    if (left < 0) return plan;  // no clock for us: a depth search or an untimed go
+    if (left < 0) {
+        // Only the other side's clock: the GUI has the sides mixed up, but the game is on a clock, and
+        // that clock is the only measure of it there is. Without it the search would run untimed.
+        left = sideToMove == 0 ? go.BlackTime : go.WhiteTime;
+        inc = sideToMove == 0 ? go.BlackIncrement : go.WhiteIncrement;
+    }
+    if (left < 0) return plan;  // no clock at all: a depth search or an untimed go
     left = std::min(left, kLongestMs);
     inc = std::clamp<std::int64_t>(inc, 0, kLongestMs);
     // The moves this clock must last: those to the time control, or without one a horizon that grows with
@@ -122,7 +132,7 @@ TimePlan PlanTime(const GoParams& go, int sideToMove, std::int64_t overheadMs, i
     hard = std::max<std::int64_t>(hard, 1);
     soft = std::min(soft, hard);
     plan.Timed = true;
-    plan.AllowanceSeconds = static_cast<double>(soft) / 1000.0;
+    plan.AllowanceSeconds = static_cast<double>(soft) / 1000.0 / share;
     plan.HardLimitMs = hard;
     return plan;
 }

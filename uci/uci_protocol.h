@@ -2,6 +2,7 @@
 // and the score format.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,8 +43,9 @@ inline constexpr std::int64_t kMaxMoveOverheadMs = 5000;
 // The allowance for the side to move (0 white, 1 black) from movetime or the clocks, with overheadMs
 // taken off and, on a clock, a reserve kept for the moves still to come. movesPlayed is the game's
 // move number so far: the longer a game without a time control has gone, the longer it is planned to go.
+// With one candidate move at the root there is nothing to think about for long: a quarter of the aim.
 TimePlan PlanTime(const GoParams& go, int sideToMove, std::int64_t overheadMs = kDefaultMoveOverheadMs,
-                  int movesPlayed = 0);
+                  int movesPlayed = 0, std::size_t candidates = 2);
 
 // "cp X" with X = score * 100 / 256 truncated, or "mate N" for the search's mate scores.
 std::string FormatScore(int bestScore);

@@ -172,6 +172,8 @@ TEST_F(EditorFiles, TheGameLogTheBookAndTheGameRecordAreNoPositionFiles) {
          false},
         {"save over the game record", "a\rpartie.pgn\r", "PARTIE.PGN: Partien (PGN)", true},
         {"load the game record", "l\rPARTIE.PGN\r", "PARTIE.PGN: Partien (PGN)", false},
+        {"save over the printer, not yet written", "a\rlpt1\r", "LPT1: Drucker", true},
+        {"load the printer", "l\rLPT1\r", "LPT1: Drucker", false},
     };
     const std::string record = "[Event \"Velmarik game\"]\n\n1. e4 *\n";
     for (const Case& c : cases) {
@@ -192,6 +194,7 @@ TEST_F(EditorFiles, TheGameLogTheBookAndTheGameRecordAreNoPositionFiles) {
         EXPECT_EQ(Get("partie.txt"), "\r\n");
         EXPECT_EQ(Get("OPENING.BOK"), std::string("\xFF\x41\x83\x83", 4));
         EXPECT_EQ(Get("partie.pgn"), record);
+        EXPECT_FALSE(Exists("LPT1"));
     }
 }
 

@@ -65,6 +65,21 @@ TEST(GameRecord, TakeBackNewGameAndEditedPositionGiveASoundFile) {
     EXPECT_EQ(ReadWholeFile(log), "");
 }
 
+TEST(GameRecord, ATakeBackOntoADrawnPositionRecordsTheDraw) {
+    GameRig r;
+    r.Start();
+    ASSERT_TRUE(r.Enter("m"));
+    for (int round = 0; round < 2; ++round) {
+        for (const char* move : {"G1F3", "G8F6", "F3G1", "F6G8"}) ASSERT_TRUE(r.Type(move));
+    }
+    EXPECT_NE(Pgn(r).find(" Ng8 1/2-1/2\n"), std::string::npos) << Pgn(r);
+    ASSERT_TRUE(r.Type("E2E4"));
+    EXPECT_NE(Pgn(r).find(" e4 *\n"), std::string::npos) << Pgn(r);
+    ASSERT_TRUE(r.Enter("-"));
+    EXPECT_NE(Pgn(r).find(" Ng8 1/2-1/2\n"), std::string::npos) << Pgn(r);
+    EXPECT_NE(Pgn(r).find("[Result \"1/2-1/2\"]"), std::string::npos) << Pgn(r);
+}
+
 TEST(GameRecord, AFileThatCannotBeWrittenIsSaidOnceAndPlayGoesOn) {
     GameRig r;
     std::filesystem::create_directory(r.dir.Path() / kPgnName);

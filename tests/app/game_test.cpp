@@ -173,6 +173,17 @@ TEST(Pondering, PlusTypedWhilePonderingCannotReplayTheGuess) {
     EXPECT_EQ(r.program.Game.Mode, GameMode::kAwaitInput);
 }
 
+TEST(Pondering, AScriptThatEndsWhileTheProgramPondersStillEndsTheProgram) {
+    GameRig r;
+    r.Start();
+    PonderScript script(r);
+    r.host.Keys("e2e4");
+    r.RunToEnd();  // the pondering search has no limit of its own: the host's Ctrl+C ends it
+    EXPECT_EQ(script.PonderStarts, 1);
+    EXPECT_EQ(r.program.Log.File, nullptr);
+    EXPECT_EQ(r.program.Pos.PlyCount, 2);
+}
+
 TEST(Pondering, QuitTypedWhilePonderingEndsTheProgramAndRestoresTheScreen) {
     GameRig r;
     r.Start();

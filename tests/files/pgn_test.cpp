@@ -133,6 +133,28 @@ TEST_F(PgnFile, AFileCutShortElsewhereGetsTheGameAtItsNewEnd) {
     EXPECT_EQ(Get("partie.pgn"), PgnText(record));
 }
 
+TEST_F(PgnFile, WhatWasAddedBehindTheGameIsKeptAndTheGameGoesOnAfterIt) {
+    PgnRecord mine = Record();
+    StartPgnGame(mine, Start());
+    AddPgnMove(mine, "e4");
+    ASSERT_TRUE(FlushPgnRecord(mine)) << mine.Error;
+    const std::string first = Get("partie.pgn");
+    // A second program in the same folder writes its game behind ours.
+    PgnRecord other = Record();
+    StartPgnGame(other, Start());
+    AddPgnMove(other, "d4");
+    ASSERT_TRUE(FlushPgnRecord(other)) << other.Error;
+    const std::string both = Get("partie.pgn");
+    AddPgnMove(mine, "e5");
+    ASSERT_TRUE(FlushPgnRecord(mine)) << mine.Error;
+    EXPECT_EQ(Get("partie.pgn"), both + "\n" + PgnText(mine));
+    // From then on the game is the last again and is rewritten in place.
+    AddPgnMove(mine, "Nf3");
+    ASSERT_TRUE(FlushPgnRecord(mine)) << mine.Error;
+    EXPECT_EQ(Get("partie.pgn"), both + "\n" + PgnText(mine));
+    EXPECT_EQ(Get("partie.pgn").substr(0, first.size()), first);
+}
+
 TEST_F(PgnFile, AFileThatCannotBeWrittenIsReportedAndTheRecordKept) {
     MakeDir("partie.pgn");
     PgnRecord record = Record();

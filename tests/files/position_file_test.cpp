@@ -251,5 +251,21 @@ TEST_F(PositionFile, FailedWriteLeavesNoFileBehind) {
     EXPECT_FALSE(Exists("full.pos"));
 }
 
+TEST_F(PositionFile, FailedWriteOverAFileLeavesItAsItWas) {
+    const std::string old = "WHITE to play\nBLACK=Program\nWK E1\nSK E8\n";
+    Put("old.pos", old);
+    chmod(PathOf("old.pos").c_str(), 0640);
+    EXPECT_EXIT(WriteBeyondTheLimit(PathOf("old.pos")), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Get("old.pos"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1) << "no stray file";
+    // A write that succeeds replaces it and keeps its mode.
+    std::string error;
+    ASSERT_TRUE(WritePositionFile(Initial(), false, PathOf("old.pos"), error)) << error;
+    EXPECT_NE(Get("old.pos"), old);
+    struct stat info {};
+    ASSERT_EQ(stat(PathOf("old.pos").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
 }  // namespace
 }  // namespace velmarik

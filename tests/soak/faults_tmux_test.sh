@@ -118,8 +118,9 @@ grep -q "^1\. e4 h6 2\. a3 " "$work/think/partie.pgn" || fail "the moves before 
 pass
 
 # The printer's path is a directory, and a position file vanishes before it is loaded again or cannot be
-# written: each is said on the message line and the game goes on with the next move.
-mkdir -p "$work/files/LPT1"
+# written (its name is a directory's): each is said on the message line and the game goes on with the
+# next move.
+mkdir -p "$work/files/LPT1" "$work/files/DIR1"
 start files
 tm send-keys -t run M-m
 sleep 0.2
@@ -141,8 +142,8 @@ tm send-keys -t run P O S 1 Enter
 wait_for "POS1: No such file"
 tm send-keys -t run a b Enter
 wait_for " Datei:"
-tm send-keys -t run L P T 1 Enter
-wait_for "LPT1: keine normale Datei"
+tm send-keys -t run D I R 1 Enter
+wait_for "DIR1: keine normale Datei"
 tm send-keys -t run q Enter
 sleep 0.3
 # Leaving the editor blanks the move list; the game goes on from the position as it was.

@@ -198,6 +198,9 @@ TEST_F(UciSession, BadInputIsNamedAndLeavesTheGoodPartStanding) {
     EXPECT_NE(Ask("position startpos moves e2e4 e7e5 e1e3 d2d4", "info string").find("e1e3"),
               std::string::npos);
     EXPECT_EQ(Fen(), twoMoves);
+    // Not the GUI's position, though: a move for it would be for the wrong side.
+    EXPECT_EQ(Go("go depth 3").Best, "bestmove 0000");
+    Engine.Send("position startpos moves e2e4");
     // A check option takes only true or false; the refusal names the option.
     for (const std::string option : {"Selective", "OwnBook"}) {
         EXPECT_NE(Ask("setoption name " + option + " value maybe", "info string").find("option " + option),
@@ -341,6 +344,8 @@ TEST_F(UciSession, EveryLimitHoldsAndTheClockKeepsAReserve) {
         {"go nodes 10000", 20000, 10000 + 4096},  // ends at the first check past the nodes
         {"go nodes 5000 movetime 5000", 5000, 5000 + 4096},
         {"go depth 3 movetime 5000", 5000, -1},  // the depth comes first
+        {"go wtime 1000", 50, -1},               // only the other side's clock: still a clock
+        {"go wtime -100 btime -100", 50, -1},    // a clock overstepped in the GUI: no time left
     };
     Engine.Send("setoption name OwnBook value false");  // the search, not the book
     for (const Case& c : cases) {

@@ -43,6 +43,19 @@ TEST(ParseGo, ReportsBadWordsAndKeepsTheRest) {
     }
 }
 
+TEST(ParseGo, AClockBelowZeroIsNoTimeLeft) {
+    std::string error;
+    const GoParams go = ParseGo(SplitWords("wtime -100 btime -5 winc -1 movetime -20"), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(go.WhiteTime, 0);
+    EXPECT_EQ(go.BlackTime, 0);
+    EXPECT_EQ(go.WhiteIncrement, 0);
+    EXPECT_EQ(go.MoveTime, 0);
+    const TimePlan plan = PlanTime(ParseGo(SplitWords("wtime -100 btime -100"), error), 0);
+    ASSERT_TRUE(plan.Timed);
+    EXPECT_EQ(plan.HardLimitMs, 1);
+}
+
 TEST(ParseGo, ClampsDepthToTheSearchLimit) {
     std::string error;
     EXPECT_EQ(ParseGo(SplitWords("depth 99"), error).Depth, 30);
@@ -81,6 +94,31 @@ TEST(PlanTime, UsesTheClockOfTheSideToMove) {
     go.WhiteTime = 300000;
     go.BlackTime = 3000;
     EXPECT_GT(PlanTime(go, 0).AllowanceSeconds, PlanTime(go, 1).AllowanceSeconds * 10);
+}
+
+TEST(PlanTime, OneCandidateMoveGetsAQuarterOfTheAimAndTheSameHardLimit) {
+    GoParams clock;
+    clock.WhiteTime = 60000;
+    GoParams moveTime;
+    moveTime.MoveTime = 1000;
+    for (const GoParams& go : {clock, moveTime}) {
+        const TimePlan many = PlanTime(go, 0, kDefaultMoveOverheadMs, 10, 20);
+        const TimePlan one = PlanTime(go, 0, kDefaultMoveOverheadMs, 10, 1);
+        EXPECT_DOUBLE_EQ(one.AllowanceSeconds * 4, many.AllowanceSeconds);
+        EXPECT_EQ(one.HardLimitMs, many.HardLimitMs);
+    }
+}
+
+TEST(PlanTime, OnlyTheOtherSidesClockStillTimesTheMove) {
+    GoParams go;
+    go.BlackTime = 3000;
+    go.BlackIncrement = 100;
+    const TimePlan plan = PlanTime(go, 0);
+    ASSERT_TRUE(plan.Timed);
+    GoParams own;
+    own.WhiteTime = 3000;
+    own.WhiteIncrement = 100;
+    EXPECT_EQ(plan.HardLimitMs, PlanTime(own, 0).HardLimitMs);
 }
 
 TEST(PlanTime, InfinitePonderAndNoClockAreUntimed) {
