@@ -67,33 +67,31 @@ int Play(const Choice& choice, const char* argv0) {
     options.ExecutablePath = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     if (options.ExecutablePath.empty() && argv0 != nullptr) options.ExecutablePath = argv0;
     std::string error;
-    // The log is created before a host takes the screen, so that a failure is said where it can be read.
+    // The log is opened before a host takes the screen, so that a failure is said where it can be read,
+    // and emptied only once the game starts, so that a host that cannot start leaves the last one alone.
     velmarik::GameLog log;
-    if (!velmarik::CreateGameLogForRun(log, error)) {
+    if (!velmarik::OpenGameLogForRun(log, error)) {
         std::fprintf(stderr, "velmarik: %s\n", error.c_str());
         return 1;
     }
     options.Log = &log;
+    auto refused = [&log](const std::string& why) {
+        velmarik::AbandonGameLog(log);
+        std::fprintf(stderr, "velmarik: %s\n", why.c_str());
+        return 1;
+    };
     if (choice.Window) {
 #ifdef VELMARIK_WINDOW
         velmarik::WindowHost host;
-        if (!host.Start(error)) {
-            std::fprintf(stderr, "velmarik: %s\n", error.c_str());
-            return 1;
-        }
+        if (!host.Start(error)) return refused(error);
         return velmarik::RunGame(platform, host, options);
 #else
-        std::fputs("velmarik: built without SDL2, so --window is not available; play in the terminal\n",
-                   stderr);
-        return 1;
+        return refused("built without SDL2, so --window is not available; play in the terminal");
 #endif
     }
     velmarik::TerminalHost host(choice.Blocks ? velmarik::PieceStyle::kBlocks
                                               : velmarik::PieceStyle::kFigures);
-    if (!host.Start(error)) {
-        std::fprintf(stderr, "velmarik: %s\n", error.c_str());
-        return 1;
-    }
+    if (!host.Start(error)) return refused(error);
     const int code = velmarik::RunGame(platform, host, options);
     host.Stop();
     return code;

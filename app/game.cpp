@@ -110,6 +110,12 @@ bool CreateGameLogForRun(GameLog& log, std::string& error) {
     return false;
 }
 
+bool OpenGameLogForRun(GameLog& log, std::string& error) {
+    if (OpenGameLog(log, kGameLogName)) return true;
+    error = "cannot create the game log: " + log.Error;
+    return false;
+}
+
 void StopProgram(Program& program) {
     CloseGameLog(program.Log);
     if (program.Game.QuitRequested) LeaveProgram(program.Machine);
@@ -138,6 +144,11 @@ int RunGame(Platform& platform, Host& host, const GameOptions& options) {
     if (options.Log != nullptr) {
         program.Log = *options.Log;
         *options.Log = GameLog{};  // one owner, so it is closed once
+        if (!program.Log.Started && !StartGameLog(program.Log)) {
+            std::fprintf(stderr, "velmarik: cannot create the game log: %s\n", program.Log.Error.c_str());
+            CloseGameLog(program.Log);
+            return 1;
+        }
     } else if (!CreateGameLogForRun(program.Log, error)) {
         std::fprintf(stderr, "velmarik: %s\n", error.c_str());
         return 1;

@@ -14,14 +14,17 @@ struct GameOptions {
     std::string ExecutablePath;             // where to look for the book beside the program
     std::optional<std::uint32_t> BookSeed;  // a fixed seed for the book's choice (tests); else the time
     std::string BookPath;                   // this book instead of the one found by the usual search (tests)
-    // The game log, already created by the caller (CreateGameLogForRun) before its host took the screen
-    // over; RunGame takes it over and closes it. Without one RunGame creates it first thing.
+    // The game log, already opened by the caller (OpenGameLogForRun) before its host took the screen
+    // over; RunGame starts it, takes it over and closes it. Without one RunGame creates it first thing.
     GameLog* Log = nullptr;
 };
 
 // Creates partie.txt in the working directory. False with a message fit for the terminal in error: the
 // program does not start without its log.
 bool CreateGameLogForRun(GameLog& log, std::string& error);
+// Only opens it, leaving the last game's log as it is until RunGame starts the new one: a host that then
+// fails to start abandons it (AbandonGameLog) and nothing is lost.
+bool OpenGameLogForRun(GameLog& log, std::string& error);
 
 // Runs the program on the host until Quit, Ctrl-C or Ctrl-Break; returns the exit code.
 int RunGame(Platform& platform, Host& host, const GameOptions& options);

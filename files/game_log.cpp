@@ -1,5 +1,9 @@
 #include "files/game_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -46,18 +50,49 @@ std::string FormatLogLine(const LogLine& line) {
 }
 
 bool CreateGameLog(GameLog& log, const std::string& path) {
+    return OpenGameLog(log, path) && StartGameLog(log);
+}
+
+bool OpenGameLog(GameLog& log, const std::string& path) {
     CloseGameLog(log);
     log.Path = path;
     log.Error.clear();
-    log.File = OpenRegularFileForWriting(path, path, log.Error);
-    if (log.File == nullptr) return false;
-    if (std::fputs("\r\n", log.File) < 0 || std::fflush(log.File) != 0) {
+    log.Started = false;
+    // Whether a file was there decides what abandoning the log leaves.
+    struct stat info {};
+    log.Created = stat(path.c_str(), &info) != 0;
+    const int fd = OpenRegularFile(path, path, log.Error, O_WRONLY | O_CREAT);
+    if (fd < 0) return false;
+    log.File = fdopen(fd, "wb");
+    if (log.File == nullptr) {
+        const int errnum = errno;
+        close(fd);
+        return Fail(log, errnum);
+    }
+    return true;
+}
+
+bool StartGameLog(GameLog& log) {
+    if (log.File == nullptr) {
+        log.Error = log.Path + ": nicht offen";
+        return false;
+    }
+    if (ftruncate(fileno(log.File), 0) != 0 || std::fputs("\r\n", log.File) < 0 ||
+        std::fflush(log.File) != 0) {
         const int errnum = errno;
         std::fclose(log.File);
         log.File = nullptr;
         return Fail(log, errnum);
     }
+    log.Started = true;
     return true;
+}
+
+void AbandonGameLog(GameLog& log) {
+    if (log.File == nullptr || log.Started) return;
+    std::fclose(log.File);
+    log.File = nullptr;
+    if (log.Created) unlink(log.Path.c_str());
 }
 
 bool WriteLogLine(GameLog& log, const LogLine& line) {

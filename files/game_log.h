@@ -14,7 +14,9 @@ inline constexpr const char* kGameLogName = "partie.txt";
 struct GameLog {
     std::FILE* File = nullptr;
     std::string Path;
-    std::string Error;  // the last failure, naming the file and the system error
+    std::string Error;     // the last failure, naming the file and the system error
+    bool Created = false;  // opening it made the file: there was none before
+    bool Started = false;  // emptied and given its first line
 };
 
 // What one line records. For a book move the score, depth and root-move count are 0 and the seconds are
@@ -37,6 +39,13 @@ std::string FormatLogLine(const LogLine& line);
 
 // Creates or replaces the file and writes the empty first line. False with Error set when that fails.
 bool CreateGameLog(GameLog& log, const std::string& path);
+// The two halves of CreateGameLog, for a start that may still fail in between: the file opened (made when
+// absent) with what it holds left alone, then emptied and given the first line.
+bool OpenGameLog(GameLog& log, const std::string& path);
+bool StartGameLog(GameLog& log);
+// An opened log whose game never began: closed, and the file removed when opening it made it, so that
+// the last game's log is as it was.
+void AbandonGameLog(GameLog& log);
 // Writes one line through to the file. False with Error set when that fails; the log stays open, so the
 // next line is tried again.
 bool WriteLogLine(GameLog& log, const LogLine& line);

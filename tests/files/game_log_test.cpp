@@ -79,6 +79,29 @@ TEST_F(GameLogFile, ARunWithoutMovesLeavesOneEmptyLine) {
     EXPECT_EQ(Get("partie.txt"), "\r\n");
 }
 
+TEST_F(GameLogFile, AnOpenedLogThatNeverStartsLeavesTheLastOneAsItWas) {
+    Put("partie.txt", "an old game\r\n");
+    GameLog log;
+    ASSERT_TRUE(OpenGameLog(log, PathOf("partie.txt"))) << log.Error;
+    EXPECT_EQ(Get("partie.txt"), "an old game\r\n");
+    AbandonGameLog(log);
+    EXPECT_EQ(log.File, nullptr);
+    EXPECT_EQ(Get("partie.txt"), "an old game\r\n");
+    // Where there was none, none is left.
+    ASSERT_TRUE(OpenGameLog(log, PathOf("new.txt"))) << log.Error;
+    EXPECT_TRUE(Exists("new.txt"));
+    AbandonGameLog(log);
+    EXPECT_FALSE(Exists("new.txt"));
+    // Started, it is the new game's log; abandoning it then changes nothing.
+    ASSERT_TRUE(OpenGameLog(log, PathOf("partie.txt"))) << log.Error;
+    ASSERT_TRUE(StartGameLog(log)) << log.Error;
+    EXPECT_EQ(Get("partie.txt"), "\r\n");
+    AbandonGameLog(log);
+    EXPECT_NE(log.File, nullptr);
+    CloseGameLog(log);
+    EXPECT_EQ(Get("partie.txt"), "\r\n");
+}
+
 TEST_F(GameLogFile, CreationFailuresAreReported) {
     MakeDir("dir/partie.txt");
     MakeFifo("partie.txt");

@@ -37,6 +37,21 @@ check unknown_usage 2 err "Usage: velmarik" -- --bogus
 check unknown_after_good 2 err "unrecognized option '-x'" -- --blocks -x
 check uci_and_window 2 err "cannot be combined" -- --uci --window
 check terminal_needs_a_terminal 1 err "must be a terminal" -- --blocks
+# A start that fails leaves the last game's log as it was, and makes none where there was none.
+folder="$(mktemp -d)"
+here="$PWD"
+printf 'the last game\r\n' >"$folder/partie.txt"
+mkdir "$folder/empty"
+cd "$folder" && check start_fails_keeps_the_log 1 err "must be a terminal" --
+cd "$folder/empty" && check start_fails_makes_no_log 1 err "must be a terminal" --
+cd "$here" || exit 1
+if [ "$(cat "$folder/partie.txt")" = "$(printf 'the last game\r')" ] && [ ! -e "$folder/empty/partie.txt" ]; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAIL: a start that failed changed the game log"
+fi
+rm -rf "$folder"
 if "$program" --help | grep -q -- "--window"; then
   DISPLAY=:97531 WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 check window_without_display 1 err "window" -- --window
 fi
