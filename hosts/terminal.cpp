@@ -344,11 +344,10 @@ void TerminalHost::DeliverMouse(Platform& p, const TerminalEvent& e) {
     if (buttons == MouseButtons && x == MouseX && y == MouseY) return;
     // Leave room in the driver's queue for the release that ends a long drag.
     if (e.Pressed && buttons == MouseButtons && p.Mouse.PendingCount > kMouseQueueSize - 4) return;
-    if (PushMouseState(p, x, y, buttons)) {
-        MouseX = x;
-        MouseY = y;
-        MouseButtons = buttons;
-    }
+    PushMouseState(p, x, y, buttons);
+    MouseX = x;
+    MouseY = y;
+    MouseButtons = buttons;
 }
 
 void TerminalHost::TakeResize() {

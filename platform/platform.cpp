@@ -68,14 +68,15 @@ bool PushKey(Platform& p, std::uint8_t scanCode, std::uint8_t charCode) {
     return true;
 }
 
-bool PushMouseState(Platform& p, int x, int y, int buttons) {
+void PushMouseState(Platform& p, int x, int y, int buttons) {
     MouseDriver& m = p.Mouse;
-    if (m.PendingCount == kMouseQueueSize) return false;
     x = std::clamp(x, 0, kScreenColumns * 8 - 1);
     y = std::clamp(y, 0, kScreenRows * 8 - 1);
+    // A full queue gives up the state before the newest, never the newest: a release that went missing
+    // would leave the button down for good, and an entry waiting for it deaf to every key.
+    if (m.PendingCount == kMouseQueueSize) --m.PendingCount;
     m.Pending[static_cast<std::size_t>((m.PendingHead + m.PendingCount) % kMouseQueueSize)] = {x, y, buttons};
     ++m.PendingCount;
-    return true;
 }
 
 void ServiceHost(Platform& p) {

@@ -136,8 +136,9 @@ struct Platform {
 void AttachHost(Platform& p, Host* host);
 // Appends a key; false when the queue is full (the key is lost, as on a PC).
 bool PushKey(Platform& p, std::uint8_t scanCode, std::uint8_t charCode);
-// Reports a new mouse position (driver units) and button state.
-bool PushMouseState(Platform& p, int x, int y, int buttons);
+// Reports a new mouse position (driver units) and button state. The newest state is always kept; when
+// the queue is full the one before it makes room.
+void PushMouseState(Platform& p, int x, int y, int buttons);
 // Lets the host refill the queues without blocking and show the cells, then moves the mouse one reported
 // change on. A search that only reads InputWaiting calls this now and then.
 void ServiceHost(Platform& p);

@@ -117,6 +117,17 @@ TEST(Mouse, PositionsInEighthsOfACellAndButtons) {
     EXPECT_TRUE(p.InputWaiting.load());
 }
 
+TEST(Mouse, AFullQueueKeepsTheNewestState) {
+    Platform p;
+    // Clicks while nobody looks at the buttons, faster than the held changes drain, the last one a press;
+    // then its release.
+    for (int i = 0; i < kMouseQueueSize; ++i) PushMouseState(p, 40, 40, i % 2);
+    PushMouseState(p, 40, 40, 0);
+    for (int i = 0; i < kMouseQueueSize * (kMouseHoldServices + 2); ++i) ServiceHost(p);
+    EXPECT_EQ(p.Mouse.PendingCount, 0);
+    EXPECT_FALSE(AnyButtonDown(p));
+}
+
 TEST(Mouse, ReportedChangesArriveOneAtATime) {
     Platform p;
     PushMouseState(p, 40, 40, 1);
