@@ -166,8 +166,9 @@ bool FlushPgnRecord(PgnRecord& record) {
         record.Error = error;
         return false;
     }
-    // Another program writing its games here waits until this rewrite is done; released by the close.
-    if (flock(fd, LOCK_EX) != 0) return Fail(record, errno, fd);
+    // Another program writing its games here waits until this rewrite is done; released by the close. A
+    // file system without locks still gets the game, unguarded.
+    (void)flock(fd, LOCK_EX);
     struct stat info {};
     if (fstat(fd, &info) != 0) return Fail(record, errno, fd);
     const long long size = info.st_size;
