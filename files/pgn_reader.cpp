@@ -20,6 +20,16 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
+// A report fit for a terminal line: the file's control bytes as '?', and no longer than a line or two.
+std::string Printable(std::string_view text) {
+    constexpr std::size_t kLongest = 120;
+    std::string shown;
+    for (const char c : text.substr(0, kLongest))
+        shown += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
+    if (text.size() > kLongest) shown += "...";
+    return shown;
+}
+
 bool IsResult(std::string_view token) {
     return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*";
 }
@@ -27,6 +37,7 @@ bool IsResult(std::string_view token) {
 // The state of the game being read.
 struct GameReader {
     PgnGameCheck Check;
+    bool KeepFens = true;
     std::string FenTag;
     std::string ResultTag;
     bool HasFen = false;
@@ -36,7 +47,7 @@ struct GameReader {
     int MoveNumber = 1;
 
     void Fail(const std::string& error) {
-        if (Check.Error.empty()) Check.Error = error;
+        if (Check.Error.empty()) Check.Error = Printable(error);
     }
 
     std::string Where() const {
@@ -66,7 +77,7 @@ struct GameReader {
         }
         PlayAndCommitMove(Pos, *move);
         ++Check.Plies;
-        Check.Fens.push_back(ToFen(Pos));
+        if (KeepFens) Check.Fens.push_back(ToFen(Pos));
         if (Pos.SideToMove == kWhite) ++MoveNumber;
     }
 
@@ -84,9 +95,10 @@ struct GameReader {
 
 class PgnScanner {
   public:
-    explicit PgnScanner(std::string_view text) : Text(text) {}
+    PgnScanner(std::string_view text, bool keepFens, const std::function<void(PgnGameCheck&&)>& each)
+        : Text(text), KeepFens(keepFens), Each(each) {}
 
-    std::vector<PgnGameCheck> Run() {
+    void Run() {
         while (SkipSpace(), At < Text.size()) {
             const char c = Text[At];
             if (c == ';' || (c == '%' && (At == 0 || Text[At - 1] == '\n'))) {
@@ -111,20 +123,20 @@ class PgnScanner {
             }
         }
         if (Current && Current->Started) EndGame();
-        return std::move(Games);
     }
 
   private:
     GameReader& Game() {
         if (!Current) {
             Current.emplace();
-            Current->Check.Number = static_cast<int>(Games.size()) + 1;
+            Current->KeepFens = KeepFens;
+            Current->Check.Number = ++GamesRead;
         }
         return *Current;
     }
 
     void EndGame() {
-        Games.push_back(Current->Finish());
+        Each(Current->Finish());
         Current.reset();
     }
 
@@ -234,15 +246,23 @@ class PgnScanner {
     }
 
     std::string_view Text;
+    bool KeepFens;
+    const std::function<void(PgnGameCheck&&)>& Each;
     std::size_t At = 0;
     std::optional<GameReader> Current;
-    std::vector<PgnGameCheck> Games;
+    int GamesRead = 0;
 };
 
 }  // namespace
 
 std::vector<PgnGameCheck> CheckPgn(std::string_view text) {
-    return PgnScanner(text).Run();
+    std::vector<PgnGameCheck> games;
+    CheckPgnGames(text, true, [&games](PgnGameCheck&& game) { games.push_back(std::move(game)); });
+    return games;
+}
+
+void CheckPgnGames(std::string_view text, bool keepFens, const std::function<void(PgnGameCheck&&)>& each) {
+    PgnScanner(text, keepFens, each).Run();
 }
 
 int RunPgnCommand(std::span<const std::string_view> args) {
@@ -269,8 +289,10 @@ int RunPgnCommand(std::span<const std::string_view> args) {
         return 2;
     }
     int unsound = 0;
-    const std::vector<PgnGameCheck> games = CheckPgn(text);
-    for (const PgnGameCheck& game : games) {
+    int games = 0;
+    // Each game reported as soon as it is read; none is kept, so a database costs little beyond its text.
+    CheckPgnGames(text, false, [&unsound, &games](PgnGameCheck&& game) {
+        ++games;
         if (game.Error.empty()) {
             std::printf("game %d: %d plies, %s, %s\n", game.Number, game.Plies, game.Result.c_str(),
                         game.FinalFen.c_str());
@@ -278,8 +300,8 @@ int RunPgnCommand(std::span<const std::string_view> args) {
             ++unsound;
             std::printf("game %d: %s\n", game.Number, game.Error.c_str());
         }
-    }
-    std::printf("%zu games, %d unsound\n", games.size(), unsound);
+    });
+    std::printf("%d games, %d unsound\n", games, unsound);
     return unsound == 0 ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 // game with FEN starts from that position.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ struct PgnGameCheck {
 };
 
 std::vector<PgnGameCheck> CheckPgn(std::string_view text);
+// The same, each game handed to `each` once it is read, so that a large file costs no more than the game
+// in hand; Fens is filled only when keepFens is set.
+void CheckPgnGames(std::string_view text, bool keepFens, const std::function<void(PgnGameCheck&&)>& each);
 
 // velmarik pgn FILE: one line per game, then a summary; 0 when every game is sound, 1 when one is not, 2
 // for a wrong call or a file that cannot be read.

@@ -247,6 +247,9 @@ TEST(CheckPgn, ReportsTheFirstFaultOfEachGame) {
         {"1. e4 (1. d4 *", "a variation without its ')'", 1},
         {"1. e4 ) e5 *", "a ')' without its '('", 1},
         {"[Event \"x\"\n1. e4 *", "unreadable tag: [Event \"x\"", 0},
+        // What the file holds is shown as text fit for a terminal line: no control bytes, no endless line.
+        {"[Ev\x1b[2Jent \"x\"]\n1. e4 *", "unreadable tag: [Ev?[2Jent \"x\"]", 0},
+        {"1. e4 e\x07 *", "move 1...: 'e?' is unreadable", 1},
     };
     for (const Case& c : cases) {
         const std::vector<PgnGameCheck> games = CheckPgn(c.Text);
@@ -262,6 +265,18 @@ TEST(CheckPgn, ReportsTheFirstFaultOfEachGame) {
     EXPECT_EQ(games[2].Error, "no result at the end of the game");
     EXPECT_TRUE(CheckPgn("").empty());
     EXPECT_TRUE(CheckPgn(" \n% only an escape\n").empty());
+    EXPECT_LE(CheckPgn("[" + std::string(300, 'x') + "\n1. e4 *")[0].Error.size(), 123u);
+}
+
+TEST(CheckPgn, GamesCanBeTakenOneAtATimeWithoutTheirPositions) {
+    int seen = 0;
+    CheckPgnGames("1. e4 e5 *\n\n1. d4 zz *", false, [&seen](PgnGameCheck&& game) {
+        ++seen;
+        EXPECT_EQ(game.Number, seen);
+        EXPECT_TRUE(game.Fens.empty());
+        EXPECT_EQ(game.Error.empty(), seen == 1);
+    });
+    EXPECT_EQ(seen, 2);
 }
 
 // Games of random legal moves, recorded as the game does: SAN before each move, the file brought up to
