@@ -470,13 +470,17 @@ void TerminalHost::Paint(const Platform& p) {
             const TerminalCell t = TerminalCellOf(cell, font, Style, GlyphsLoaded, !Unicode);
             attr_t attrs = t.Blink ? A_BLINK : A_NORMAL;
             int fg = t.Foreground, bg = t.Background;
+            char32_t ch = t.Char;
             if (Colours > 0 && Colours < 16) {
+                // Eight colours have no bright backgrounds: a solid band of one (the dark-grey frames, the
+                // white of block-art pieces) is a full block in the bright foreground that bold gives.
+                if (bg >= 8 && bg == fg && ch == U' ' && Unicode) ch = U'\u2588';
                 if (fg >= 8) attrs |= A_BOLD;
                 bg &= 7;
             }
             int pair = PairOf(fg, bg);
             if (Colours == 0 && (bg & 7) != 0 && bg != fg) attrs |= A_REVERSE;
-            wchar_t text[2] = {static_cast<wchar_t>(t.Char), 0};
+            wchar_t text[2] = {static_cast<wchar_t>(ch), 0};
             cchar_t cc;
             setcchar(&cc, text, attrs, 0, &pair);
             mvadd_wch(OriginRow + row - 1, OriginColumn + column - 1, &cc);

@@ -137,6 +137,13 @@ else
   echo "note: no tmux-direct terminal description (ncurses-term), true colour not tried"
 fi
 
+# --- eight colours (GNU screen's TERM) have no bright backgrounds: the dark-grey frames still show ---
+extra_env="TERM=screen" start run6
+wait_row 2 "^████████████████████" "the frame bands in eight colours"
+tm send-keys -t run q
+same_settings run6
+pass
+
 # --- the blocks style, and Ctrl+C in a terminal too small ---
 start run3 --blocks
 wait_row 4 "[▀▄▌▐▖▗▘▝▙▛▜▟▚▞]" "block art"
