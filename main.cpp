@@ -60,7 +60,7 @@ struct Choice {
 int Play(const Choice& choice, const char* argv0) {
     velmarik::Platform platform;
     velmarik::StartRealClock(platform);
-    velmarik::LoadDefaultBaseFont(platform);
+    const bool fonts = velmarik::LoadDefaultBaseFont(platform);
     velmarik::GameOptions options;
     // The program's own file, wherever the command line found it, so that its book beside it is found.
     std::error_code ec;
@@ -82,6 +82,11 @@ int Play(const Choice& choice, const char* argv0) {
     };
     if (choice.Window) {
 #ifdef VELMARIK_WINDOW
+        // The terminal shows the characters themselves; the window draws every one from these fonts.
+        if (!fonts)
+            return refused(
+                "the window draws its text from the VGA console fonts of Debian's console-setup-linux,"
+                " and /usr/share/consolefonts has none");
         velmarik::WindowHost host;
         if (!host.Start(error)) return refused(error);
         return velmarik::RunGame(platform, host, options);

@@ -52,6 +52,20 @@ else
   echo "FAIL: a start that failed changed the game log"
 fi
 rm -rf "$folder"
+# Without the console fonts the window would draw its text blank: it says what is missing instead.
+if "$program" --help | grep -q -- "--window" && unshare -m --propagation private true 2>/dev/null; then
+  nofonts="$(mktemp -d)"
+  err="$(unshare -m --propagation private bash -c \
+    'mount --bind "$1" /usr/share/consolefonts && cd "$1" && "$2" --window' _ "$nofonts" "$program" 2>&1 </dev/null)"
+  code=$?
+  if [ "$code" -eq 1 ] && grep -q "console-setup-linux" <<<"$err" && [ ! -e "$nofonts/partie.txt" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: window without fonts: exit $code: $err"
+  fi
+  rm -rf "$nofonts"
+fi
 if "$program" --help | grep -q -- "--window"; then
   DISPLAY=:97531 WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 check window_without_display 1 err "window" -- --window
 fi
