@@ -60,7 +60,7 @@ struct Choice {
 int Play(const Choice& choice, const char* argv0) {
     velmarik::Platform platform;
     velmarik::StartRealClock(platform);
-    const bool fonts = velmarik::LoadDefaultBaseFont(platform);
+    [[maybe_unused]] const bool fonts = velmarik::LoadDefaultBaseFont(platform);  // for the window
     velmarik::GameOptions options;
     // The program's own file, wherever the command line found it, so that its book beside it is found.
     std::error_code ec;

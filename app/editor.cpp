@@ -55,13 +55,17 @@ EntryResult AskFileName(Program& program, std::string& typed) {
 }
 
 // The same file, or for one not yet made (the printer's, the game record before the first move) the
-// same name.
+// same name, whatever its case, as typed names are.
 bool IsProgramFile(const std::string& path, const std::string& own) {
     if (own.empty()) return false;
     if (IsSameFile(path, own)) return true;
     std::error_code ignored;
-    return std::filesystem::absolute(path, ignored).lexically_normal() ==
-           std::filesystem::absolute(ResolvePath(own), ignored).lexically_normal();
+    auto folded = [&ignored](const std::string& name) {
+        std::string text = std::filesystem::absolute(name, ignored).lexically_normal().string();
+        for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        return text;
+    };
+    return folded(path) == folded(ResolvePath(own));
 }
 
 // The game log, the book, the game record and the printer are the program's own files: a position must

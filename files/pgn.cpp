@@ -69,6 +69,81 @@ std::string SeparatorBefore(int fd, long long size) {
     return before == '\n' ? "" : "\n";
 }
 
+// The file to ourselves while the game is rewritten, so that two programs recording into one folder do not
+// cut each other's games; the lock goes with the close. Another program holds it only for a rewrite, so a
+// longer wait means something else holds it: this write is left out, and the next one brings the whole
+// game. A file system without locks gets the game unguarded.
+bool LockForRewrite(int fd) {
+    constexpr int kTries = 50;
+    for (int i = 0; i < kTries; ++i) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return true;
+        usleep(5000);
+    }
+    return false;
+}
+
+bool ReadAt(int fd, long long offset, std::size_t length, std::string& out) {
+    out.assign(length, '\0');
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = pread(fd, out.data() + done, length - done,
+                                static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    out.resize(done);
+    return true;
+}
+
+void PlaceAtEnd(PgnRecord& record, int fd, long long size) {
+    record.Offset = size;
+    record.Separator = SeparatorBefore(fd, size);
+    record.Last.clear();
+}
+
+// Where the game's text goes this time, in a file of `size` bytes. Usually where it went last time; after
+// another program wrote into the file, where the game now stands, with any games behind it moved up into
+// its place; false on a read or write error.
+bool PlaceGame(PgnRecord& record, int fd, long long size) {
+    if (record.Offset < 0 || record.Offset > size) {  // the first time, or the file was cut short
+        PlaceAtEnd(record, fd, size);
+        return true;
+    }
+    if (record.Unsure) return true;  // a write that failed left part of this game from its offset on
+    const auto length = static_cast<long long>(record.Last.size());
+    std::string there;
+    if (size == record.Offset + length) {
+        if (!ReadAt(fd, record.Offset, record.Last.size(), there)) return false;
+        if (there == record.Last) return true;
+    }
+    std::string all;
+    if (!ReadAt(fd, 0, static_cast<std::size_t>(size), all)) return false;
+    // Found by its text without the blank line before it, which another program may have changed.
+    const std::string body =
+        record.Last.empty() ? std::string() : record.Last.substr(record.Separator.size());
+    const std::size_t at = body.empty() ? std::string::npos : all.rfind(body);
+    if (at == std::string::npos) {  // changed by hand: it stays, and the game goes on at the end
+        PlaceAtEnd(record, fd, size);
+        return true;
+    }
+    // The games behind this one take its place, as they were written, after the blank line that stood
+    // before this one; this one goes after them.
+    std::string behind = all.substr(at + body.size());
+    const std::size_t first = behind.find_first_not_of("\r\n");
+    behind = first == std::string::npos ? std::string() : behind.substr(first);
+    if (!behind.empty()) {
+        if (!WriteAll(fd, behind, static_cast<long long>(at))) return false;
+        PlaceAtEnd(record, fd, static_cast<long long>(at + behind.size()));
+    } else {
+        record.Offset = static_cast<long long>(at);
+        record.Separator.clear();
+    }
+    return true;
+}
+
 }  // namespace
 
 void StartPgnGame(PgnRecord& record, const PgnGameStart& start) {
@@ -82,7 +157,8 @@ void StartPgnGame(PgnRecord& record, const PgnGameStart& start) {
     record.Moves.clear();
     record.Offset = -1;
     record.Separator.clear();
-    record.Written = 0;
+    record.Last.clear();
+    record.Unsure = false;
     record.Error.clear();
     // The side to move and the move number are the FEN's second and sixth fields.
     record.FirstMoveNumber = 1;
@@ -166,26 +242,22 @@ bool FlushPgnRecord(PgnRecord& record) {
         record.Error = error;
         return false;
     }
-    // Another program writing its games here waits until this rewrite is done; released by the close. A
-    // file system without locks still gets the game, unguarded.
-    (void)flock(fd, LOCK_EX);
+    if (!LockForRewrite(fd)) {
+        close(fd);
+        record.Error = record.Path + ": in Gebrauch";
+        return false;
+    }
     struct stat info {};
     if (fstat(fd, &info) != 0) return Fail(record, errno, fd);
-    const long long size = info.st_size;
-    // Placed at the end the first time, again should the file have been cut short behind our back, and
-    // when something was added behind the game: the copy written so far stays, for cutting would lose it.
-    if (record.Offset < 0 || record.Offset > size || size > record.Offset + record.Written) {
-        record.Offset = size;
-        record.Separator = SeparatorBefore(fd, size);
-    }
+    if (!PlaceGame(record, fd, info.st_size)) return Fail(record, errno, fd);
     const std::string text = IsWorthWriting(record) ? record.Separator + PgnText(record) : std::string();
-    // Until the file is cut to the new text, what it holds of ours may reach as far as either text.
-    record.Written = std::max(record.Written, static_cast<long long>(text.size()));
+    record.Unsure = true;  // until the file holds exactly the new text
     if (!WriteAll(fd, text, record.Offset)) return Fail(record, errno, fd);
     if (ftruncate(fd, static_cast<off_t>(record.Offset + static_cast<long long>(text.size()))) != 0) {
         return Fail(record, errno, fd);
     }
-    record.Written = static_cast<long long>(text.size());
+    record.Last = text;
+    record.Unsure = false;
     if (close(fd) != 0) return Fail(record, errno, -1);
     record.Error.clear();
     return true;

@@ -41,10 +41,12 @@ struct PgnRecord {
     std::vector<std::string> Moves;  // SAN, in order
 
     // Where the game stands in the file: its offset and the blank line written before it; -1 until its
-    // first write.
+    // first write. Last is what was written there last, blank line included, so that the game can be found
+    // again should another program have written into the file since; Unsure after a write that failed.
     long long Offset = -1;
     std::string Separator;
-    long long Written = 0;  // the bytes last written there: what follows them is not ours
+    std::string Last;
+    bool Unsure = false;
 
     std::string Error;  // the last failure, naming the file and the system error
 };
@@ -62,9 +64,10 @@ void SetPgnResult(PgnRecord& record, std::string_view result);
 // initial position, a blank line, the moves with their numbers in lines under 80 characters, the result.
 std::string PgnText(const PgnRecord& record);
 // Brings the file up to date: the game's text replaces what was written for it before. A game without
-// moves and without a result is not in the file. Should anything have been added behind the game (another
-// program's game, say), that stays, and the game goes on at the new end. False with Error set when the
-// file cannot be written.
+// moves and without a result is not in the file. Should another program have added its games behind this
+// one, they move up into its place and this one goes after them; a game changed by hand in the file stays
+// as it is and this one goes on at the end. False with Error set when the file cannot be written, or is
+// held by another program for longer than a moment.
 bool FlushPgnRecord(PgnRecord& record);
 
 // "YYYY.MM.DD" of the local date.

@@ -100,8 +100,10 @@ namespace {
 
 // Writes into `file` and closes it; false with the error set when either failed.
 bool WriteAndClose(std::FILE* file, const Position& pos, bool boardFlipped, const std::string& name,
-                   std::string& error) {
-    const bool written = WriteLines(file, pos, boardFlipped);
+                   std::string& error, bool durable = false) {
+    // A file about to replace another is on the disk before it does.
+    const bool written = WriteLines(file, pos, boardFlipped) &&
+                         (!durable || (std::fflush(file) == 0 && fsync(fileno(file)) == 0));
     const int writeErrno = errno;
     const bool closed = std::fclose(file) == 0;
     if (written && closed) return true;
@@ -127,9 +129,11 @@ int OpenBeside(const std::string& target, mode_t mode, std::string& temp) {
 bool WritePositionFile(const Position& pos, bool boardFlipped, const std::string& name, std::string& error) {
     const std::string path = ResolvePath(name);
     struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        // An existing position is replaced only by a whole one: the new text goes beside it and is renamed
-        // over it, so a full disk leaves the old file as it was.
+    // An existing position is replaced only by a whole one: the new text goes beside it and is renamed
+    // over it, so a full disk leaves the old file as it was. Only for a file that is ours alone to write:
+    // a read-only one must stay refused, another's file keeps its owner, a second link its text.
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+        info.st_nlink == 1 && access(path.c_str(), W_OK) == 0) {
         char* real = realpath(path.c_str(), nullptr);
         const std::string target = real != nullptr ? real : path;
         std::free(real);
@@ -143,7 +147,7 @@ bool WritePositionFile(const Position& pos, bool boardFlipped, const std::string
                 unlink(temp.c_str());
                 return false;
             }
-            if (!WriteAndClose(file, pos, boardFlipped, name, error)) {
+            if (!WriteAndClose(file, pos, boardFlipped, name, error, true)) {
                 unlink(temp.c_str());
                 return false;
             }

@@ -12,9 +12,6 @@ namespace {
 constexpr int kCellUnits = 8;
 // A script that leaves a program waiting through this many Ctrl+Cs has a program that ignores them.
 constexpr int kMaxIdlesAfterEnd = 100000;
-// A program still busy this many polls after its script ended is pondering, or thinking on a clock that
-// the script does not move, and would search on for ever: about 13 million nodes at the game's poll.
-constexpr int kMaxPumpsAfterEnd = 50000;
 
 int CellX(int column) {
     return (column - 1) * kCellUnits;
@@ -119,7 +116,13 @@ void HeadlessHost::Pump(Platform& p) {
         Steps.pop_front();
     }
     if (!Steps.empty() || p.Mouse.PendingCount > 0) return;
-    if (++EndPumps > kMaxPumpsAfterEnd && p.Keys.Count == 0) PushKey(p, keys::ScanCodeOf('C'), keys::kCtrlC);
+    if (++EndPumps <= MaxPumpsAfterEnd || p.Keys.Count > 0) return;
+    if (!SaidBusyEnd) {
+        std::fprintf(stderr, "headless host: still busy %d polls after the end of its script; Ctrl+C\n",
+                     MaxPumpsAfterEnd);
+        SaidBusyEnd = true;
+    }
+    PushKey(p, keys::ScanCodeOf('C'), keys::kCtrlC);
 }
 
 void HeadlessHost::Idle(Platform& p, int maxMs) {

@@ -40,6 +40,10 @@ class HeadlessHost : public Host {
 
     std::int64_t MsPerIdle = 0;  // the clock moves this much each time the program waits
     std::int64_t MsPerPump = 0;  // and this much at each poll of a busy program
+    // A program still busy this many polls after its script ended is pondering, or thinking on a clock
+    // that the script does not move, and would search on for ever (50,000: about 13 million nodes at the
+    // game's poll); it gets a Ctrl+C, and a line on stderr says so.
+    int MaxPumpsAfterEnd = 50000;
 
     bool Exhausted() const { return Steps.empty(); }
     int IdleCalls() const { return Idles; }
@@ -67,6 +71,7 @@ class HeadlessHost : public Host {
     std::deque<Step> Steps;
     int MouseX = 0, MouseY = 0;
     int Idles = 0, EndIdles = 0, EndPumps = 0;
+    bool SaidBusyEnd = false;
     std::vector<ToneRecord> ToneLog;
 };
 

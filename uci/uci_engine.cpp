@@ -249,6 +249,35 @@ TimePlan UciEngine::PlanFor(const GoParams& go) const {
     return PlanTime(go, Inputs.ClockSide, MoveOverheadMs, MovesPlayed, Candidates);
 }
 
+void UciEngine::WaitUntilTold() {
+    // Infinite and pondering searches answer only when told; a search that ended by itself waits.
+    while ((Request.Infinite || (Request.Ponder && !PonderHit)) && !StopReceived && !Quit) {
+        std::string line;
+        if (!NextLine(line, true)) {
+            Quit = true;
+            break;
+        }
+        HandleDuringSearch(line);
+    }
+    Searching = false;
+    // What arrived for after this search comes before anything still unread.
+    Queued.insert(Queued.begin(), std::make_move_iterator(Later.begin()),
+                  std::make_move_iterator(Later.end()));
+    Later.clear();
+    GoLater = false;
+}
+
+void UciEngine::AnswerNoMove() {
+    // Nothing to search; a ponder or infinite go still answers only when told.
+    Inputs = SearchInputs{};
+    Inputs.Pondering = Request.Ponder;
+    StopReceived = false;
+    PonderHit = false;
+    Searching = true;
+    WaitUntilTold();
+    Send("bestmove 0000");
+}
+
 void UciEngine::StartPlan(const TimePlan& plan, std::chrono::steady_clock::time_point from) {
     ThinkStart = from;
     HasDeadline = plan.Timed;
@@ -268,7 +297,7 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     if (!error.empty()) Send("info string " + error);
     if (!PositionError.empty()) {
         Send("info string no move: the last position was refused (" + PositionError + ")");
-        Send("bestmove 0000");
+        AnswerNoMove();
         return;
     }
 
@@ -289,7 +318,7 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     }
     if (!Request.SearchMoves.empty() && rootCount == 0) {
         Send("info string searchmoves lists no legal move");
-        Send("bestmove 0000");
+        AnswerNoMove();
         return;
     }
     // The book knows nothing of searchmoves.
@@ -326,21 +355,7 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     SearchBestMove(Pos, Eval, Results, Inputs, hooks, Request.Depth > 0 ? Request.Depth : kSearchLevel);
     Pos.Ply = -1;
 
-    // Infinite and pondering searches answer only when told; a search that ended by itself waits.
-    while ((Request.Infinite || (Request.Ponder && !PonderHit)) && !StopReceived && !Quit) {
-        std::string line;
-        if (!NextLine(line, true)) {
-            Quit = true;
-            break;
-        }
-        HandleDuringSearch(line);
-    }
-    Searching = false;
-    // What arrived for after this search comes before anything still unread.
-    Queued.insert(Queued.begin(), std::make_move_iterator(Later.begin()),
-                  std::make_move_iterator(Later.end()));
-    Later.clear();
-    GoLater = false;
+    WaitUntilTold();
 
     if (Results.BestLine[0].Piece != 0) SendInfo(Results.IterationDepth);
     const Move& best = Results.BestLine[0];

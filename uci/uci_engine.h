@@ -47,6 +47,10 @@ class UciEngine {
     bool NextLine(std::string& line, bool wait);
     // The clock plan for the search's root (set by Go: the side, the moves played, the candidates).
     TimePlan PlanFor(const GoParams& go) const;
+    // After a search: waits for the stop or ponder hit that a ponder or infinite go answers on.
+    void WaitUntilTold();
+    // bestmove 0000 for a go with nothing to search, when it may be given.
+    void AnswerNoMove();
     // Starts the clock plan of a timed search at `from` (the go, or the ponder hit).
     void StartPlan(const TimePlan& plan, std::chrono::steady_clock::time_point from);
     // Whether the search must end at this node-interval check.

@@ -158,6 +158,7 @@ TEST_F(EditorFiles, TheGameLogTheBookAndTheGameRecordAreNoPositionFiles) {
         const char* Keys;
         const char* Message;
         bool Waited;
+        bool RecordWritten = true;  // partie.pgn is there already
     };
     const Case cases[] = {
         {"save over the log", "a\rpartie.txt\r", "PARTIE.TXT: Partieprotokoll", true},
@@ -172,6 +173,8 @@ TEST_F(EditorFiles, TheGameLogTheBookAndTheGameRecordAreNoPositionFiles) {
          false},
         {"save over the game record", "a\rpartie.pgn\r", "PARTIE.PGN: Partien (PGN)", true},
         {"load the game record", "l\rPARTIE.PGN\r", "PARTIE.PGN: Partien (PGN)", false},
+        {"save as the game record, not yet written", "a\rpartie.pgn\r", "PARTIE.PGN: Partien (PGN)", true,
+         false},
         {"save over the printer, not yet written", "a\rlpt1\r", "LPT1: Drucker", true},
         {"load the printer", "l\rLPT1\r", "LPT1: Drucker", false},
     };
@@ -179,7 +182,8 @@ TEST_F(EditorFiles, TheGameLogTheBookAndTheGameRecordAreNoPositionFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Put("OPENING.BOK", std::string("\xFF\x41\x83\x83", 4));
-        Put("partie.pgn", record);
+        std::filesystem::remove(PathOf("partie.pgn"));
+        if (c.RecordWritten) Put("partie.pgn", record);
         AppRig r;
         ASSERT_TRUE(CreateGameLog(r.prog.Log, kGameLogName));
         r.prog.Book.Path = PathOf("OPENING.BOK");
@@ -193,8 +197,9 @@ TEST_F(EditorFiles, TheGameLogTheBookAndTheGameRecordAreNoPositionFiles) {
         EXPECT_EQ(r.prog.Pos.Board[e4.To].Kind, kPawn);  // the board was not cleared
         EXPECT_EQ(Get("partie.txt"), "\r\n");
         EXPECT_EQ(Get("OPENING.BOK"), std::string("\xFF\x41\x83\x83", 4));
-        EXPECT_EQ(Get("partie.pgn"), record);
+        EXPECT_EQ(Get("partie.pgn"), c.RecordWritten ? record : "");
         EXPECT_FALSE(Exists("LPT1"));
+        EXPECT_FALSE(Exists("PARTIE.PGN"));
     }
 }
 

@@ -177,6 +177,7 @@ TEST(Pondering, AScriptThatEndsWhileTheProgramPondersStillEndsTheProgram) {
     GameRig r;
     r.Start();
     PonderScript script(r);
+    r.host.MaxPumpsAfterEnd = 2000;
     r.host.Keys("e2e4");
     r.RunToEnd();  // the pondering search has no limit of its own: the host's Ctrl+C ends it
     EXPECT_EQ(script.PonderStarts, 1);

@@ -1,6 +1,9 @@
 #include "files/pgn.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -133,26 +136,48 @@ TEST_F(PgnFile, AFileCutShortElsewhereGetsTheGameAtItsNewEnd) {
     EXPECT_EQ(Get("partie.pgn"), PgnText(record));
 }
 
-TEST_F(PgnFile, WhatWasAddedBehindTheGameIsKeptAndTheGameGoesOnAfterIt) {
+TEST_F(PgnFile, TwoProgramsRecordingIntoOneFileKeepOneCopyOfEachGame) {
     PgnRecord mine = Record();
     StartPgnGame(mine, Start());
-    AddPgnMove(mine, "e4");
-    ASSERT_TRUE(FlushPgnRecord(mine)) << mine.Error;
-    const std::string first = Get("partie.pgn");
-    // A second program in the same folder writes its game behind ours.
     PgnRecord other = Record();
     StartPgnGame(other, Start());
-    AddPgnMove(other, "d4");
-    ASSERT_TRUE(FlushPgnRecord(other)) << other.Error;
-    const std::string both = Get("partie.pgn");
-    AddPgnMove(mine, "e5");
+    // The two play in turn, each writing its game after every move.
+    const char* moves[] = {"e4", "d4", "e5", "d5", "Nf3", "c4", "Nc6", "e6"};
+    for (std::size_t i = 0; i < std::size(moves); ++i) {
+        PgnRecord& record = i % 2 == 0 ? mine : other;
+        AddPgnMove(record, moves[i]);
+        ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+        if (i == 0) continue;  // the other has no move yet
+        const std::string text = Get("partie.pgn");
+        EXPECT_NE(text.find(PgnText(mine)), std::string::npos) << text;
+        EXPECT_NE(text.find(PgnText(other)), std::string::npos) << text;
+        EXPECT_EQ(text.size(), PgnText(mine).size() + PgnText(other).size() + 1) << text;  // one blank line
+    }
+    // A game changed by hand stays as it is; the game goes on at the end.
+    std::string text = Get("partie.pgn");
+    text.replace(text.find("1. e4"), 5, "1. c4");
+    Put("partie.pgn", text);
+    AddPgnMove(mine, "Nc3");
     ASSERT_TRUE(FlushPgnRecord(mine)) << mine.Error;
-    EXPECT_EQ(Get("partie.pgn"), both + "\n" + PgnText(mine));
-    // From then on the game is the last again and is rewritten in place.
-    AddPgnMove(mine, "Nf3");
-    ASSERT_TRUE(FlushPgnRecord(mine)) << mine.Error;
-    EXPECT_EQ(Get("partie.pgn"), both + "\n" + PgnText(mine));
-    EXPECT_EQ(Get("partie.pgn").substr(0, first.size()), first);
+    EXPECT_EQ(Get("partie.pgn").substr(0, text.size()), text);
+    EXPECT_EQ(Get("partie.pgn").substr(text.size()), "\n" + PgnText(mine));
+}
+
+TEST_F(PgnFile, AGameHeldByAnotherProgramIsWrittenOnceItIsFree) {
+    PgnRecord record = Record();
+    StartPgnGame(record, Start());
+    AddPgnMove(record, "e4");
+    ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+    const int held = open(PathOf("partie.pgn").c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    AddPgnMove(record, "e5");
+    EXPECT_FALSE(FlushPgnRecord(record));
+    EXPECT_EQ(record.Error, PathOf("partie.pgn") + ": in Gebrauch");
+    close(held);
+    AddPgnMove(record, "Nf3");
+    ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
+    EXPECT_EQ(Get("partie.pgn"), PgnText(record));
 }
 
 TEST_F(PgnFile, AFileThatCannotBeWrittenIsReportedAndTheRecordKept) {

@@ -267,5 +267,16 @@ TEST_F(PositionFile, FailedWriteOverAFileLeavesItAsItWas) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+TEST_F(PositionFile, AFileWithASecondLinkIsWrittenInPlaceForBoth) {
+    Put("old.pos", "WHITE to play\nBLACK=Program\nWK E1\nSK E8\n");
+    ASSERT_EQ(link(PathOf("old.pos").c_str(), PathOf("other.pos").c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(WritePositionFile(Initial(), false, PathOf("old.pos"), error)) << error;
+    EXPECT_EQ(Get("other.pos"), Get("old.pos"));
+    struct stat info {};
+    ASSERT_EQ(stat(PathOf("old.pos").c_str(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 2u);
+}
+
 }  // namespace
 }  // namespace velmarik

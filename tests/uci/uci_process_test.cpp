@@ -430,6 +430,12 @@ TEST_F(UciSession, ARefusedPositionAnswersNoMoveUntilAGoodOne) {
     ASSERT_TRUE(Engine.WaitFor("bestmove", line, kTimeoutMs));
     EXPECT_EQ(line, "bestmove 0000");
     EXPECT_EQ(Go("go movetime 100").Best, "bestmove 0000");  // until a good position arrives
+    // An infinite or ponder go still answers only when told to.
+    for (const char* go : {"go infinite", "go ponder wtime 1000 btime 1000"}) {
+        Engine.Send(go);
+        EXPECT_FALSE(Engine.WaitFor("bestmove", line, 300)) << go << ": " << line;
+        EXPECT_EQ(Ask("stop", "bestmove"), "bestmove 0000") << go;
+    }
     Engine.Send("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1");
     ExpectLegalAnswer("4k3/8/8/8/8/8/8/4K2R w K - 0 1", Go("go depth 3").Best);
 }
