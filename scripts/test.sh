@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite twice: a normal build, then one under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Slow tests (label "slow") run only with --slow.
-# Then a clang build of the fuzz targets runs each as a short smoke from its seed corpus, and
-# clang-tidy checks the sources from that build's compile commands.
+# Then the program is built once without SDL2, a clang build of the fuzz targets runs each as a short
+# smoke from its seed corpus, and clang-tidy checks the sources from that build's compile commands.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -18,6 +18,16 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIK_SANITI
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" "${label_args[@]}"
+
+# The terminal program without SDL2, as on a machine without it: it builds, and --window says why it cannot.
+cmake -S . -B build-nosdl -DCMAKE_BUILD_TYPE=Debug -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DVELMARIK_TESTS=OFF >/dev/null
+cmake --build build-nosdl -j"$jobs" --target velmarik
+if build-nosdl/velmarik --window </dev/null 2>&1 | grep -q "built without SDL2"; then
+  echo "without SDL2: builds, and --window says so"
+else
+  echo "without SDL2: --window does not say that it was built without SDL2" >&2
+  exit 1
+fi
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIK_FUZZ=ON \
   -DVELMARIK_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
