@@ -20,16 +20,21 @@ namespace velmarik {
 
 namespace {
 
-constexpr int kFieldWidth = 21;     // of the prompt and the message field
+constexpr int kFieldWidth = 21;     // of the prompt field
 constexpr int kMessageWidth = 28;   // from the message's column to the panel's edge
 constexpr int kFileNameWidth = 12;  // the scrolling name field
 constexpr int kFailureWaitMs = 1500;
 constexpr int kMaxPiecesPerColour = 16;
 
-void BlankField(Platform& p, const ScreenField& field) {
+void BlankField(Platform& p, const ScreenField& field, int width = kFieldWidth) {
     GoToField(p, field);
-    WriteText(p, "", kFieldWidth);
+    WriteText(p, "", width);
     ParkCursor(p);
+}
+
+// A file's message reaches to the panel's edge, past the field.
+void BlankMessage(Platform& p) {
+    BlankField(p, MessageField, kMessageWidth + 1);
 }
 
 // What went wrong with a file stays on the message line until the editor is left. The line is short, so
@@ -39,13 +44,13 @@ void ShowFileMessage(Program& program, const std::string& typed, std::string tex
         const std::size_t slash = typed.find_last_of('/');
         if (slash != std::string::npos) text.erase(0, slash + 1);
     }
-    BlankField(program.Machine, MessageField);
+    BlankMessage(program.Machine);
     ShowMessage(program.Machine, std::string_view(text).substr(0, kMessageWidth));
 }
 
 // The name typed at " Datei: "; the prompt and the name disappear once one was typed.
 EntryResult AskFileName(Program& program, std::string& typed) {
-    BlankField(program.Machine, MessageField);
+    BlankMessage(program.Machine);
     GoToField(program.Machine, PromptField);
     WriteText(program.Machine, " Datei: ");
     if (ReadFileName(program, kFileNameWidth, typed) == EntryResult::kStopProgram)

@@ -214,6 +214,19 @@ bool TerminalHost::Start(std::string& error) {
         return false;
     }
     set_term(screen);
+    // A screen drawn cell by cell needs a terminal that can place its cursor (not a dumb one).
+    const char* cup = Capability("cup");
+    if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
+        endwin();
+        delscreen(screen);
+        sigaction(SIGWINCH, &g_previousWinch, nullptr);
+        for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+            sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
+        const char* term = std::getenv("TERM");
+        error =
+            std::string("the terminal type '") + (term != nullptr ? term : "") + "' cannot place the cursor";
+        return false;
+    }
     raw();
     noecho();
     nonl();

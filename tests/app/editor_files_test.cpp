@@ -131,6 +131,11 @@ TEST_F(EditorFiles, AFailedSaveOrLoadSaysSoOnTheMessageLine) {
         EXPECT_EQ(r.Text(17, 50, 70), std::string(21, ' '));  // prompt and name gone
         EXPECT_EQ(r.Text(1, 1, 79), std::string(kEditorCommands));
     }
+    // A shorter message after one as long as the line leaves nothing of the first.
+    AppRig r;
+    r.host.Keys("l\rnope.txt\rl\rdir\r");
+    EXPECT_EQ(PositionEditor(r.prog), EntryResult::kStopProgram);
+    EXPECT_EQ(r.Text(18, 51, 78), "DIR: keine normale Datei    ");
 }
 
 TEST_F(EditorFiles, AFailedLoadLeavesTheEditorUnchangedAndALoadThatOpenedChangesIt) {

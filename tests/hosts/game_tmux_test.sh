@@ -118,4 +118,16 @@ wait_for "partie\.txt"
 same_settings nolog
 pass
 
+# A terminal that cannot place its cursor is refused as an unknown one is, and no log is left behind.
+mkdir -p "$work/dumb"
+tm kill-session -t run 2>/dev/null || true
+tm new-session -d -s run -x 80 -y 25 -c "$work/dumb" \
+  "stty -g > ../dumb.before; env LANG=C.UTF-8 TERM=dumb '$program'; echo \$? > ../dumb.rc; stty -g > ../dumb.after; sleep 600"
+wait_for_file "$work/dumb.rc"
+[ "$(cat "$work/dumb.rc")" = 1 ] || fail "exit code with TERM=dumb: $(cat "$work/dumb.rc")"
+wait_for "cannot place the cursor"
+[ ! -e "$work/dumb/partie.txt" ] || fail "TERM=dumb left a game log"
+same_settings dumb
+pass
+
 echo "$checks passed, 0 failed"
