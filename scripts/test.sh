@@ -22,7 +22,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 # The terminal program without SDL2, as on a machine without it: it builds, and --window says why it cannot.
 cmake -S . -B build-nosdl -DCMAKE_BUILD_TYPE=Debug -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DVELMARIK_TESTS=OFF >/dev/null
 cmake --build build-nosdl -j"$jobs" --target velmarik
-if build-nosdl/velmarik --window </dev/null 2>&1 | grep -q "built without SDL2"; then
+nosdl="$(build-nosdl/velmarik --window </dev/null 2>&1 || true)"
+if grep -q "built without SDL2" <<<"$nosdl"; then
   echo "without SDL2: builds, and --window says so"
 else
   echo "without SDL2: --window does not say that it was built without SDL2" >&2
