@@ -123,10 +123,14 @@ void AtExit() {
     RestoreNow();
 }
 
-void AppendReset(const char* text) {
-    // (char*)-1 is how tigetstr says the capability is no string.
+// A capability that tigetstr found as a string: (char*)-1 is how it says the capability is no string.
+bool IsString(const char* text) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+    return text != nullptr && text != reinterpret_cast<const char*>(-1);
+}
+
+void AppendReset(const char* text) {
+    if (!IsString(text)) return;
     std::size_t n = std::strlen(text);
     if (g_restore.ResetLength + n >= sizeof g_restore.Reset) return;
     std::memcpy(g_restore.Reset + g_restore.ResetLength, text, n);
@@ -215,8 +219,7 @@ bool TerminalHost::Start(std::string& error) {
     }
     set_term(screen);
     // A screen drawn cell by cell needs a terminal that can place its cursor (not a dumb one).
-    const char* cup = Capability("cup");
-    if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
+    if (!IsString(Capability("cup"))) {
         endwin();
         delscreen(screen);
         sigaction(SIGWINCH, &g_previousWinch, nullptr);
