@@ -104,16 +104,25 @@ void WriteGameLogLine(Program& program) {
     if (!WriteLogLine(program.Log, line)) ShowFailure(program, program.Log.Path, program.Log.Error);
 }
 
-bool CreateGameLogForRun(GameLog& log, std::string& error) {
-    if (CreateGameLog(log, kGameLogName)) return true;
+namespace {
+
+bool LogFailure(const GameLog& log, std::string& error) {
     error = "cannot create the game log: " + log.Error;
     return false;
 }
 
+bool StartGameLogForRun(GameLog& log, std::string& error) {
+    return StartGameLog(log) || LogFailure(log, error);
+}
+
+}  // namespace
+
+bool CreateGameLogForRun(GameLog& log, std::string& error) {
+    return OpenGameLogForRun(log, error) && StartGameLogForRun(log, error);
+}
+
 bool OpenGameLogForRun(GameLog& log, std::string& error) {
-    if (OpenGameLog(log, kGameLogName)) return true;
-    error = "cannot create the game log: " + log.Error;
-    return false;
+    return OpenGameLog(log, kGameLogName) || LogFailure(log, error);
 }
 
 void StopProgram(Program& program) {
@@ -144,12 +153,11 @@ int RunGame(Platform& platform, Host& host, const GameOptions& options) {
     if (options.Log != nullptr) {
         program.Log = *options.Log;
         *options.Log = GameLog{};  // one owner, so it is closed once
-        if (!program.Log.Started && !StartGameLog(program.Log)) {
-            std::fprintf(stderr, "velmarik: cannot create the game log: %s\n", program.Log.Error.c_str());
-            CloseGameLog(program.Log);
-            return 1;
-        }
-    } else if (!CreateGameLogForRun(program.Log, error)) {
+    }
+    const bool ready = options.Log != nullptr ? program.Log.Started || StartGameLogForRun(program.Log, error)
+                                              : CreateGameLogForRun(program.Log, error);
+    if (!ready) {
+        CloseGameLog(program.Log);
         std::fprintf(stderr, "velmarik: %s\n", error.c_str());
         return 1;
     }

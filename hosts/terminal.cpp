@@ -114,6 +114,18 @@ void OnEndingSignal(int sig) {
     raise(sig);
 }
 
+// The handlers that were there before Start put in its own.
+void RestorePreviousHandlers() {
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+        sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
+    sigaction(SIGWINCH, &g_previousWinch, nullptr);
+}
+
+std::string TermName() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr ? term : "";
+}
+
 void OnResize(int) {
     g_restore.Resized = 1;
 }
@@ -210,11 +222,8 @@ bool TerminalHost::Start(std::string& error) {
     if (!direct.empty()) screen = newterm(direct.c_str(), stdout, stdin);
     if (screen == nullptr) screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {
-        sigaction(SIGWINCH, &g_previousWinch, nullptr);
-        for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
-            sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
-        const char* term = std::getenv("TERM");
-        error = std::string("unknown terminal type '") + (term != nullptr ? term : "") + "'";
+        RestorePreviousHandlers();
+        error = "unknown terminal type '" + TermName() + "'";
         return false;
     }
     set_term(screen);
@@ -222,12 +231,8 @@ bool TerminalHost::Start(std::string& error) {
     if (!IsString(Capability("cup"))) {
         endwin();
         delscreen(screen);
-        sigaction(SIGWINCH, &g_previousWinch, nullptr);
-        for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
-            sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
-        const char* term = std::getenv("TERM");
-        error =
-            std::string("the terminal type '") + (term != nullptr ? term : "") + "' cannot place the cursor";
+        RestorePreviousHandlers();
+        error = "the terminal type '" + TermName() + "' cannot place the cursor";
         return false;
     }
     raw();
@@ -278,9 +283,7 @@ void TerminalHost::Stop() {
     std::fflush(stderr);
     RestoreNow();
     ReleaseStderr();
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
-        sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
-    sigaction(SIGWINCH, &g_previousWinch, nullptr);
+    RestorePreviousHandlers();
     g_restore.Active = nullptr;
 }
 

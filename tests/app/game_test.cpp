@@ -272,26 +272,31 @@ TEST(WholeGame, FromTheStartScreenToMateWithTheProgramAnsweringFromTheBookThenFr
 namespace velmarik {
 namespace {
 
+// AutoPlay from the position on the board: true when the program starts a new game within a few moves
+// (stopped at the new game's first search), false when the game goes on.
+bool AutoPlayStartsANewGame(GameRig& r) {
+    r.program.Game.AutoPlay = true;
+    r.program.Game.Mode = GameMode::kProgramTurn;
+    bool restarted = false;
+    r.host.OnPump = [&](Platform& p) {
+        if (r.program.Pos.PlyCount == 0 && r.program.Pos.Board[Sq("e2")].Kind == kPawn) {
+            restarted = true;
+            TypeKeys(p, "\x03");
+        } else if (r.program.Pos.PlyCount >= 12) {
+            TypeKeys(p, "\x03");  // the same game goes on: stop
+        }
+    };
+    r.RunToEnd();
+    return restarted;
+}
+
 // White's king has one move, Kh1-h2, and the position after it has stood on the board twice before.
 TEST(AutoPlay, ARepetitionStartsANewGame) {
     GameRig r;
     r.Start();
     r.SetPosition("8/8/8/8/8/8/5k2/7K w - - 0 1");
     r.PlayMoves({"h1h2", "f2e2", "h2h1", "e2f2", "h1h2", "f2e2", "h2h1", "e2f2"});
-    r.program.Game.AutoPlay = true;
-    r.program.Game.Mode = GameMode::kProgramTurn;
-    bool restarted = false;
-    r.host.OnPump = [&](Platform& p) {
-        // The next game's first search: enough.
-        if (r.program.Pos.PlyCount == 0 && r.program.Pos.Board[Sq("e2")].Kind == kPawn) {
-            restarted = true;
-            TypeKeys(p, "\x03");
-        } else if (r.program.Pos.PlyCount >= 12) {
-            TypeKeys(p, "\x03");  // the same game goes on: stop, and fail
-        }
-    };
-    r.RunToEnd();
-    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(AutoPlayStartsANewGame(r));
     const std::string log = r.Log();
     EXPECT_NE(log.find("Kh1-h2"), std::string::npos) << log;  // the repeating move was played and logged
 }
@@ -300,19 +305,7 @@ TEST(AutoPlay, FarBehindTheSideThatMovedStartsANewGame) {
     GameRig r;
     r.Start();
     r.SetPosition("3qqk2/8/8/8/8/8/8/K7 w - - 0 1");
-    r.program.Game.AutoPlay = true;
-    r.program.Game.Mode = GameMode::kProgramTurn;
-    bool restarted = false;
-    r.host.OnPump = [&](Platform& p) {
-        if (r.program.Pos.PlyCount == 0 && r.program.Pos.Board[Sq("e2")].Kind == kPawn) {
-            restarted = true;
-            TypeKeys(p, "\x03");
-        } else if (r.program.Pos.PlyCount >= 12) {
-            TypeKeys(p, "\x03");  // the same game goes on: stop, and fail
-        }
-    };
-    r.RunToEnd();
-    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(AutoPlayStartsANewGame(r));
     const std::string log = r.Log();
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;  // one move of White, then the new game
 }

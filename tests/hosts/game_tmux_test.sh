@@ -19,13 +19,18 @@ trap cleanup EXIT
 # A click as xterm's SGR mouse reports give it: press and release in one cell.
 click() { tm send-keys -t run -l $'\e[<0;'"$1;$2"$'M\e[<0;'"$1;$2"'m'; }
 
-# Starts velmarik in a fresh pane that records the terminal settings before and after it.
-start() {
-  local name="$1"
+# Runs velmarik in a fresh pane, in the working directory NAME, under TERM (tmux-256color unless given);
+# the pane records the terminal settings before and after it and its exit code.
+launch() {
+  local name="$1" term="${2:-tmux-256color}"
   mkdir -p "$work/$name"
   tm kill-session -t run 2>/dev/null || true
   tm new-session -d -s run -x 80 -y 25 -c "$work/$name" \
-    "stty -g > ../$name.before; env LANG=C.UTF-8 TERM=tmux-256color '$program'; echo \$? > ../$name.rc; stty -g > ../$name.after; sleep 600"
+    "stty -g > ../$name.before; env LANG=C.UTF-8 TERM=$term '$program'; echo \$? > ../$name.rc; stty -g > ../$name.after; sleep 600"
+}
+# The same, until the game's screen is there.
+start() {
+  launch "$1"
   wait_for "Velmarik 5\.01/Sel\. "
 }
 
@@ -109,9 +114,7 @@ pass
 
 # A game log that cannot be created: the program ends, and its message is there once the terminal is back.
 mkdir -p "$work/nolog/partie.txt"
-tm kill-session -t run 2>/dev/null || true
-tm new-session -d -s run -x 80 -y 25 -c "$work/nolog" \
-  "stty -g > ../nolog.before; env LANG=C.UTF-8 TERM=tmux-256color '$program'; echo \$? > ../nolog.rc; stty -g > ../nolog.after; sleep 600"
+launch nolog
 wait_for_file "$work/nolog.rc"
 [ "$(cat "$work/nolog.rc")" = 1 ] || fail "exit code without a game log: $(cat "$work/nolog.rc")"
 wait_for "partie\.txt"
@@ -119,10 +122,7 @@ same_settings nolog
 pass
 
 # A terminal that cannot place its cursor is refused as an unknown one is, and no log is left behind.
-mkdir -p "$work/dumb"
-tm kill-session -t run 2>/dev/null || true
-tm new-session -d -s run -x 80 -y 25 -c "$work/dumb" \
-  "stty -g > ../dumb.before; env LANG=C.UTF-8 TERM=dumb '$program'; echo \$? > ../dumb.rc; stty -g > ../dumb.after; sleep 600"
+launch dumb dumb
 wait_for_file "$work/dumb.rc"
 [ "$(cat "$work/dumb.rc")" = 1 ] || fail "exit code with TERM=dumb: $(cat "$work/dumb.rc")"
 wait_for "cannot place the cursor"

@@ -12,6 +12,7 @@
 #include "hosts/window.h"
 #include "platform/console_font.h"
 #include "platform/keys.h"
+#include "window_cells.h"
 
 namespace velmarik {
 namespace {
@@ -23,17 +24,7 @@ int WrongCells(const Platform& p, const PixelImage& shot, int scale) {
         for (int column = 1; column <= kScreenColumns; ++column) {
             if (column == p.Screen.CursorColumn && row == p.Screen.CursorRow)
                 continue;  // the blinking cursor
-            const Cell cell = p.Screen.At(column, row);
-            const auto& glyph = p.Video.Loaded.Glyphs[cell.Char];
-            bool ok = true;
-            for (int k = 0; k < 16 && ok; ++k) {
-                for (int l = 0; l < 8 && ok; ++l) {
-                    const bool set = (glyph[static_cast<std::size_t>(k)] & (0x80 >> l)) != 0;
-                    const Rgb want = TextPalette[set ? Foreground(cell.Attr) : Background(cell.Attr)];
-                    ok = shot.At(((column - 1) * 8 + l) * scale, ((row - 1) * 16 + k) * scale) == want;
-                }
-            }
-            if (!ok) ++wrong;
+            if (!test::CellShownAsOnScreen(p, shot, scale, column, row)) ++wrong;
         }
     }
     return wrong;

@@ -12,6 +12,7 @@
 #include "display/display.h"
 #include "platform/console_font.h"
 #include "rules/rules.h"
+#include "window_cells.h"
 
 namespace velmarik {
 namespace {
@@ -61,22 +62,10 @@ TEST_F(WindowHostTest, ShowsEveryCellWithItsGlyphAndColours) {
         for (int column = 1; column <= kScreenColumns; ++column) {
             if (column == p.Screen.CursorColumn && row == p.Screen.CursorRow)
                 continue;  // the blinking cursor
-            const Cell cell = p.Screen.At(column, row);
-            const auto& glyph = p.Video.Loaded.Glyphs[cell.Char];
-            bool ok = true;
-            for (int k = 0; k < 16 && ok; ++k) {
-                for (int l = 0; l < 8 && ok; ++l) {
-                    const bool set = (glyph[static_cast<std::size_t>(k)] & (0x80 >> l)) != 0;
-                    const Rgb want = TextPalette[set ? Foreground(cell.Attr) : Background(cell.Attr)];
-                    // every pixel of the whole-factor enlargement
-                    for (int dy = 0; dy < s && ok; ++dy)
-                        for (int dx = 0; dx < s && ok; ++dx)
-                            ok = shot.At(((column - 1) * 8 + l) * s + dx, ((row - 1) * 16 + k) * s + dy) ==
-                                 want;
-                }
-            }
+            const bool ok = test::CellShownAsOnScreen(p, shot, s, column, row);
             if (!ok && ++wrongCells <= 5)
-                ADD_FAILURE() << "cell " << column << "," << row << " code " << int(cell.Char);
+                ADD_FAILURE() << "cell " << column << "," << row << " code "
+                              << int(p.Screen.At(column, row).Char);
         }
     }
     EXPECT_EQ(wrongCells, 0);
