@@ -93,6 +93,12 @@ void ResetHistory(Position& pos) {
 }
 
 void CommitMove(Position& pos) {
+    // The oldest move leaves the history here (the NullMove at kHistoryLow ends the scan); a right it took
+    // must not come back with it gone.
+    for (const Colour colour : {kWhite, kBlack}) {
+        pos.CastlingDenied[colour] |=
+            static_cast<std::uint8_t>(CastlingRightsTakenBy(pos.GameHistory[kHistoryLow + 1], colour));
+    }
     --pos.Ply;
     for (int i = kHistoryLow; i <= pos.Ply; ++i) pos.GameHistory[i] = pos.GameHistory[i + 1];
     pos.GameHistory[kHistoryLow] = NullMove;

@@ -301,6 +301,14 @@ int CastlingRightsAt(const Position& pos, Colour colour, int lastPly) {
     return rights & ~pos.CastlingDenied[colour];
 }
 
+int CastlingRightsTakenBy(const Move& move, Colour colour) {
+    const int home = colour == kWhite ? 0 : 112;
+    const int to = move.To;
+    if (move.Piece == 0) return 0;
+    if (to == home + 4) return 3;
+    return (to == home + 0 ? 1 : 0) | (to == home + 7 ? 2 : 0);
+}
+
 int CastlingRights(const Position& pos, Colour colour) {
     return CastlingRightsAt(pos, colour, pos.Ply - 1);
 }

@@ -131,7 +131,8 @@ struct Position {
     std::uint8_t MoveCursor = 0;
     Move CurrentMove{};
 
-    // Castling rights a FEN denied while king and rook stand at home, per colour; bits as CastlingRights.
+    // Castling rights that the history no longer shows lost, per colour; bits as CastlingRights: those a FEN
+    // denied while king and rook stand at home, and those a move took that has since left the history.
     std::array<std::uint8_t, 2> CastlingDenied{};
     // Reversible plies played before the first move of the history, as a FEN's halfmove clock gives them;
     // 0 for a position from the start, the editor or a file.

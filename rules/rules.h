@@ -153,6 +153,9 @@ int CastlingRights(const Position& pos, Colour colour);  // 1 queen side, 2 king
 // CastlingRights with the history scan starting at GameHistory[lastPly] instead of [Ply - 1]; the game level
 // passes Ply (its last move played) without raising Ply first.
 int CastlingRightsAt(const Position& pos, Colour colour, int lastPly);
+// The rights of `colour` that `move` takes for good (bits as CastlingRights): a move onto the king's or a
+// rook's home square, which the history scan reads as the king or that rook having moved.
+int CastlingRightsTakenBy(const Move& move, Colour colour);
 // The legal moves at the game level (Ply = index of the last move played) in the generator's order; returns
 // their number.
 int GenerateLegalMoves(Position& pos, MoveBuffer& moves);

@@ -214,7 +214,7 @@ TEST(RepetitionCount, PiecesAreToldApart) {
     EXPECT_EQ(RepetitionCount(pos), 2);
 }
 
-TEST(CommitMove, FullWindowDropsTheOldestMove) {
+TEST(CommitMove, FullWindowDropsTheOldestMoveButNotTheRightsItTook) {
     Position pos = FromFen("r3k1n1/8/8/8/8/8/8/4K2R w Kq - 0 1");
     // The black rook leaves a8 and comes back: the queen-side right is gone while the history holds it.
     PlayAll(pos, {"h1h2", "a8a7", "h2h1", "a7a8"});
@@ -225,8 +225,26 @@ TEST(CommitMove, FullWindowDropsTheOldestMove) {
     EXPECT_EQ(pos.GameHistory[-200], NullMove);
     EXPECT_EQ(MoveToUci(pos.GameHistory[-199]), "g8f6");
     EXPECT_EQ(MoveToUci(pos.GameHistory[-1]), "f6g8");
-    EXPECT_EQ(CastlingRightsAt(pos, kBlack, pos.Ply), 1);
-    EXPECT_EQ(CastlingRightsAt(pos, kWhite, pos.Ply), 0);  // the king's own moves are still remembered
+    // The rook's trip has left the window, but the right it cost stays lost.
+    EXPECT_EQ(CastlingRightsAt(pos, kBlack, pos.Ply), 0);
+    EXPECT_EQ(CastlingRightsAt(pos, kWhite, pos.Ply), 0);
+    EXPECT_EQ(ToFen(pos).substr(ToFen(pos).find(" w ") + 3, 2), "- ");
+}
+
+// A king that went out and came back has lost both rights for good, however long the game goes on after.
+TEST(CommitMove, AKingsTripOutOfTheWindowStillCostsBothRights) {
+    Position pos = test::Initial();
+    PlayAll(pos, {"e2e4", "e7e5", "g1f3", "g8f6", "f1c4", "f8c5", "e1f1", "e8f8", "f1e1", "f8e8"});
+    for (int i = 0; i < 50; ++i) PlayAll(pos, {"b1a3", "b8a6", "a3b1", "a6b8"});
+    PlayAll(pos, {"d2d3", "d7d6"});
+    EXPECT_EQ(CastlingRights(pos, kWhite), 0);
+    EXPECT_EQ(CastlingRights(pos, kBlack), 0);
+    MoveBuffer moves;
+    const int count = GenerateLegalMoves(pos, moves);
+    for (const Move& m : moves.First(count)) EXPECT_FALSE(m.Piece == kKing && m.Special == 1) << MoveToUci(m);
+    // A new game gives them back.
+    ResetHistory(pos);
+    EXPECT_EQ(pos.CastlingDenied[kWhite], 0);
 }
 
 TEST(DiscardRedoMoves, LastPlayedMoveLandsAtMinusOne) {

@@ -440,6 +440,20 @@ TEST_F(UciSession, ARefusedPositionAnswersNoMoveUntilAGoodOne) {
     ExpectLegalAnswer("4k3/8/8/8/8/8/8/4K2R w K - 0 1", Go("go depth 3").Best);
 }
 
+// A right lost long ago stays lost: the king's trip is more than 200 plies back when the search runs.
+TEST_F(UciSession, CastlingRightsLostLongAgoStayLost) {
+    std::string moves = "e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1f1 e8f8 f1e1 f8e8";
+    for (int i = 0; i < 50; ++i) moves += " b1a3 b8a6 a3b1 a6b8";
+    moves += " d2d3 d7d6";
+    Engine.Send("setoption name OwnBook value false");
+    Engine.Send("position startpos moves " + moves);
+    const std::string fen = Fen();
+    EXPECT_EQ(Split(fen)[2], "-") << fen;
+    const std::string best = Go("go depth 4").Best;
+    ExpectLegalAnswer(fen, best);
+    EXPECT_NE(Split(best)[1], "e1g1");
+}
+
 // GUIs send a new search right behind a stop when the user moves quickly in analysis.
 TEST_F(UciSession, EveryGoGetsOneBestmoveWhateverArrivesDuringTheSearch) {
     std::string burst;
