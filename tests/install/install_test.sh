@@ -16,6 +16,7 @@ expect_file() { if [ -s "$1" ]; then ok; else bad "missing: ${1#"$work"/}"; fi; 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null || bad "cmake --install failed"
 expect_file "$work/prefix/games/velmarik"
 expect_file "$work/prefix/share/man/man6/velmarik.6.gz"
+expect_file "$work/prefix/share/doc/velmarik/copyright"
 [ -f "$build/OPENING.BOK" ] && expect_file "$work/prefix/share/games/velmarik/OPENING.BOK"
 
 # The manual page reads without a warning.
@@ -30,6 +31,16 @@ else
   [ "$(dpkg-deb -f "$deb" Section)" = games ] && ok || bad "section: $(dpkg-deb -f "$deb" Section)"
   dpkg-deb -f "$deb" Depends | grep -q libncursesw6 && ok || bad "depends: $(dpkg-deb -f "$deb" Depends)"
   dpkg -x "$deb" "$work/root" || bad "dpkg -x failed"
+  # The package says its licences where Debian looks: the program GPL, the book CC0.
+  copyright="$work/root/usr/share/doc/velmarik/copyright"
+  if [ -s "$copyright" ]; then
+    grep -q '^Files: \*$' "$copyright" && grep -qx 'License: GPL-3.0-or-later' "$copyright" && ok ||
+      bad "the copyright file does not give the program GPL-3.0-or-later"
+    grep -A2 '^Files: .*data/OPENING.BOK' "$copyright" | grep -qx 'License: CC0-1.0' && ok ||
+      bad "the copyright file does not name the book's CC0 dedication"
+  else
+    bad "the package has no /usr/share/doc/velmarik/copyright"
+  fi
   program="$work/root/usr/games/velmarik"
   "$program" --version | grep -q "^velmarik " && ok || bad "the unpacked program does not run"
   if [ -f "$build/OPENING.BOK" ]; then
