@@ -105,6 +105,7 @@ const AnnounceCase kAnnounceCases[] = {
      {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"},
      0,
      "Remis 3x"},
+    {"twice is not yet a draw", kStartFen, {"g1f3", "g8f6", "f3g1", "f6g8"}, 0, ""},
     {"check, fifty moves and repetition run together", "4k3/8/8/8/8/8/8/R6K w - - 0 1", CheckShuffle(), 0,
      "Schach! Remis 50Remis 3x"},
 };
