@@ -12,153 +12,90 @@ struct Prepared {
     bool checkGiven;
 };
 
-// Prepares one move at `ply` in a node of `depth`, the moves before it in the history, and takes it back.
+// Prepares one move at `Ply` in a node of `Depth`, the moves before it in the history, and takes it back.
+// A case names what differs from a quiet first move of a full-width node at depth 1 in iteration 2.
 struct PrepareCase {
-    const char* name;
-    const char* fen;
-    int ply;
-    Move earlier[2];  // GameHistory[ply - 2], GameHistory[ply - 1]
-    Move move;
-    int depth;
-    bool quiescent;
-    int phase;
-    int iteration;
-    bool selective;
-    int alpha;
-    int seventhRankPawn;  // SeventhRankPawn[ply]
-    Prepared expected;
+    const char* Name;
+    const char* Fen = kStartFen.data();
+    int Ply = 0;
+    Move Earlier[2] = {NullMove, NullMove};  // GameHistory[Ply - 2], GameHistory[Ply - 1]
+    Move Played;
+    int Depth = 1;
+    bool Quiescent = false;
+    Stage Phase = Stage::kCaptures;  // the stage that offered the move: any after the killers by default
+    int Iteration = 2;
+    bool Selective = false;
+    int Alpha = -kRootWindow;
+    int SeventhRankPawn = -1;  // SeventhRankPawn[Ply]
+    Prepared Expected;
 };
 
 Prepared Prepare(const PrepareCase& c) {
-    NodeSetup s(c.fen);
-    s.Pos.Ply = static_cast<std::int16_t>(c.ply);
-    s.Pos.GameHistory[c.ply - 2] = c.earlier[0];
-    s.Pos.GameHistory[c.ply - 1] = c.earlier[1];
-    s.Pos.GameHistory[c.ply] = c.move;
-    s.Results.IterationDepth = static_cast<std::int16_t>(c.iteration);
-    s.Inputs.Selective = c.selective;
-    s.Context.Tables.SeventhRankPawn[static_cast<std::size_t>(c.ply)] =
-        static_cast<std::int16_t>(c.seventhRankPawn);
+    NodeSetup s(c.Fen);
+    s.Pos.Ply = static_cast<std::int16_t>(c.Ply);
+    s.Pos.GameHistory[c.Ply - 2] = c.Earlier[0];
+    s.Pos.GameHistory[c.Ply - 1] = c.Earlier[1];
+    s.Pos.GameHistory[c.Ply] = c.Played;
+    s.Results.IterationDepth = static_cast<std::int16_t>(c.Iteration);
+    s.Inputs.Selective = c.Selective;
+    s.Context.Tables.SeventhRankPawn[static_cast<std::size_t>(c.Ply)] =
+        static_cast<std::int16_t>(c.SeventhRankPawn);
     NodeState n;
-    n.Depth = static_cast<std::int16_t>(c.depth);
-    n.Quiescent = c.quiescent;
-    n.Phase = static_cast<Stage>(c.phase);  // 0 line move, 1 recapture, 2 killer, 3 any other
-    n.Alpha = static_cast<std::int16_t>(c.alpha);
-    n.Beta = 32512;
-    n.Best = -32000;
+    n.Depth = static_cast<std::int16_t>(c.Depth);
+    n.Quiescent = c.Quiescent;
+    n.Phase = c.Phase;
+    n.Alpha = static_cast<std::int16_t>(c.Alpha);
+    n.Beta = kRootWindow;
+    n.Best = -kMateBase;
     const auto board = s.Pos.Board;
     const bool skipped = PrepareMove(s.Context, n) == Preparation::kSkip;
-    if (!skipped) ApplyMove(s.Pos, c.move, 1);
-    EXPECT_TRUE(SameBoard(s.Pos.Board, board)) << c.name;
-    EXPECT_EQ(s.Results.NodeCount, 1u) << c.name << ": every prepared move counts";
-    return {skipped, n.ChildDepth, s.Context.Tables.CheckGivenAt[static_cast<std::size_t>(c.ply + 1)] != 0};
+    if (!skipped) ApplyMove(s.Pos, c.Played, 1);
+    EXPECT_TRUE(SameBoard(s.Pos.Board, board)) << c.Name;
+    EXPECT_EQ(s.Results.NodeCount, 1u) << c.Name << ": every prepared move counts";
+    return {skipped, n.ChildDepth, s.Context.Tables.CheckGivenAt[static_cast<std::size_t>(c.Ply + 1)] != 0};
 }
 
 void ExpectPrepared(const PrepareCase& c) {
     const Prepared got = Prepare(c);
-    EXPECT_EQ(got.skipped, c.expected.skipped) << c.name;
-    if (!c.expected.skipped) {
-        EXPECT_EQ(got.childDepth, c.expected.childDepth) << c.name;
+    EXPECT_EQ(got.skipped, c.Expected.skipped) << c.Name;
+    if (!c.Expected.skipped) {
+        EXPECT_EQ(got.childDepth, c.Expected.childDepth) << c.Name;
     }
-    EXPECT_EQ(got.checkGiven, c.expected.checkGiven) << c.name;
+    EXPECT_EQ(got.checkGiven, c.Expected.checkGiven) << c.Name;
 }
-
-constexpr Move kNoMove = NullMove;
 
 TEST(PrepareMoveTest, ExtensionsKeepTheDepth) {
     const Move blackTakesKnight = MoveOf(kKnight, "f6", "d5", kKnight);
     const PrepareCase cases[] = {
-        {"quiet move",
-         kStartFen.data(),
-         0,
-         {kNoMove, kNoMove},
-         MoveOf(kPawn, "e2", "e4"),
-         1,
-         false,
-         3,
-         2,
-         false,
-         -32512,
-         -1,
-         {false, 0, false}},
-        {"direct check",
-         "4k3/8/8/8/8/8/8/R3K3 w - - 0 1",
-         0,
-         {kNoMove, kNoMove},
-         MoveOf(kRook, "a1", "a8"),
-         1,
-         false,
-         3,
-         2,
-         false,
-         -32512,
-         -1,
-         {false, 1, true}},
-        {"discovered check is not seen",
-         "4k3/8/8/8/4N3/8/8/4RK2 w - - 0 1",
-         0,
-         {kNoMove, kNoMove},
-         MoveOf(kKnight, "e4", "c5"),
-         1,
-         false,
-         3,
-         2,
-         false,
-         -32512,
-         -1,
-         {false, 0, false}},
-        {"even recapture",
-         "4k3/8/8/3n4/8/2N5/8/4K3 w - - 0 1",
-         1,
-         {kNoMove, blackTakesKnight},
-         MoveOf(kKnight, "c3", "d5", kKnight),
-         1,
-         false,
-         3,
-         2,
-         false,
-         -32512,
-         -1,
-         {false, 1, false}},
-        {"recapture by another kind",
-         "4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1",
-         1,
-         {kNoMove, blackTakesKnight},
-         MoveOf(kPawn, "e4", "d5", kKnight),
-         1,
-         false,
-         3,
-         2,
-         false,
-         -32512,
-         -1,
-         {false, 0, false}},
-        {"pawn to the seventh rank",
-         "4k3/8/1P6/8/8/8/8/4K3 w - - 0 1",
-         0,
-         {kNoMove, kNoMove},
-         MoveOf(kPawn, "b6", "b7"),
-         1,
-         false,
-         3,
-         2,
-         false,
-         -32512,
-         -1,
-         {false, 1, false}},
-        {"promotion is no pawn move",
-         "8/1P6/8/7k/8/8/8/4K3 w - - 0 1",
-         0,
-         {kNoMove, kNoMove},
-         MoveOf(kQueen, "b7", "b8", PieceKind{}, 1),
-         1,
-         false,
-         3,
-         2,
-         false,
-         -32512,
-         -1,
-         {false, 0, false}},
+        {.Name = "quiet move", .Played = MoveOf(kPawn, "e2", "e4"), .Expected = {false, 0, false}},
+        {.Name = "direct check",
+         .Fen = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1",
+         .Played = MoveOf(kRook, "a1", "a8"),
+         .Expected = {false, 1, true}},
+        {.Name = "discovered check is not seen",
+         .Fen = "4k3/8/8/8/4N3/8/8/4RK2 w - - 0 1",
+         .Played = MoveOf(kKnight, "e4", "c5"),
+         .Expected = {false, 0, false}},
+        {.Name = "even recapture",
+         .Fen = "4k3/8/8/3n4/8/2N5/8/4K3 w - - 0 1",
+         .Ply = 1,
+         .Earlier = {NullMove, blackTakesKnight},
+         .Played = MoveOf(kKnight, "c3", "d5", kKnight),
+         .Expected = {false, 1, false}},
+        {.Name = "recapture by another kind",
+         .Fen = "4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1",
+         .Ply = 1,
+         .Earlier = {NullMove, blackTakesKnight},
+         .Played = MoveOf(kPawn, "e4", "d5", kKnight),
+         .Expected = {false, 0, false}},
+        {.Name = "pawn to the seventh rank",
+         .Fen = "4k3/8/1P6/8/8/8/8/4K3 w - - 0 1",
+         .Played = MoveOf(kPawn, "b6", "b7"),
+         .Expected = {false, 1, false}},
+        {.Name = "promotion is no pawn move",
+         .Fen = "8/1P6/8/7k/8/8/8/4K3 w - - 0 1",
+         .Played = MoveOf(kQueen, "b7", "b8", PieceKind{}, 1),
+         .Expected = {false, 0, false}},
     };
     for (const PrepareCase& c : cases) ExpectPrepared(c);
 }
@@ -170,97 +107,67 @@ TEST(PrepareMoveTest, FirstIterationQuiescenceSkipsCapturesOfNoHigherVictims) {
     const Move queenArrived = MoveOf(kQueen, "d2", "d1");
     const Move black = MoveOf(kKing, "g8", "h7");
     const PrepareCase cases[] = {
-        {"queen takes rook",
-         kQueenTakesRook,
-         2,
-         {elsewhere, black},
-         qxd8,
-         0,
-         true,
-         3,
-         1,
-         false,
-         -32512,
-         -1,
-         {true, 0, false}},
-        {"offered as a recapture",
-         kQueenTakesRook,
-         2,
-         {elsewhere, black},
-         qxd8,
-         0,
-         true,
-         1,
-         1,
-         false,
-         -32512,
-         -1,
-         {false, -1, false}},
-        {"the queen moved before",
-         kQueenTakesRook,
-         2,
-         {queenArrived, black},
-         qxd8,
-         0,
-         true,
-         3,
-         1,
-         false,
-         -32512,
-         -1,
-         {false, -1, false}},
-        {"second iteration",
-         kQueenTakesRook,
-         2,
-         {elsewhere, black},
-         qxd8,
-         0,
-         true,
-         3,
-         2,
-         false,
-         -32512,
-         -1,
-         {false, -1, false}},
-        {"ply 1",
-         kQueenTakesRook,
-         1,
-         {elsewhere, black},
-         qxd8,
-         0,
-         true,
-         3,
-         1,
-         false,
-         -32512,
-         -1,
-         {false, -1, false}},
-        {"full-width node",
-         kQueenTakesRook,
-         2,
-         {elsewhere, black},
-         qxd8,
-         1,
-         false,
-         3,
-         1,
-         false,
-         -32512,
-         -1,
-         {false, 0, false}},
-        {"pawn takes queen",
-         "3k4/8/8/8/8/2q5/1P6/4K3 w - - 0 1",
-         2,
-         {elsewhere, black},
-         MoveOf(kPawn, "b2", "c3", kQueen),
-         0,
-         true,
-         3,
-         1,
-         false,
-         -32512,
-         -1,
-         {false, -1, false}},
+        {.Name = "queen takes rook",
+         .Fen = kQueenTakesRook,
+         .Ply = 2,
+         .Earlier = {elsewhere, black},
+         .Played = qxd8,
+         .Depth = 0,
+         .Quiescent = true,
+         .Iteration = 1,
+         .Expected = {true, 0, false}},
+        {.Name = "offered as a recapture",
+         .Fen = kQueenTakesRook,
+         .Ply = 2,
+         .Earlier = {elsewhere, black},
+         .Played = qxd8,
+         .Depth = 0,
+         .Quiescent = true,
+         .Phase = Stage::kRecaptures,
+         .Iteration = 1,
+         .Expected = {false, -1, false}},
+        {.Name = "the queen moved before",
+         .Fen = kQueenTakesRook,
+         .Ply = 2,
+         .Earlier = {queenArrived, black},
+         .Played = qxd8,
+         .Depth = 0,
+         .Quiescent = true,
+         .Iteration = 1,
+         .Expected = {false, -1, false}},
+        {.Name = "second iteration",
+         .Fen = kQueenTakesRook,
+         .Ply = 2,
+         .Earlier = {elsewhere, black},
+         .Played = qxd8,
+         .Depth = 0,
+         .Quiescent = true,
+         .Expected = {false, -1, false}},
+        {.Name = "ply 1",
+         .Fen = kQueenTakesRook,
+         .Ply = 1,
+         .Earlier = {elsewhere, black},
+         .Played = qxd8,
+         .Depth = 0,
+         .Quiescent = true,
+         .Iteration = 1,
+         .Expected = {false, -1, false}},
+        {.Name = "full-width node",
+         .Fen = kQueenTakesRook,
+         .Ply = 2,
+         .Earlier = {elsewhere, black},
+         .Played = qxd8,
+         .Iteration = 1,
+         .Expected = {false, 0, false}},
+        {.Name = "pawn takes queen",
+         .Fen = "3k4/8/8/8/8/2q5/1P6/4K3 w - - 0 1",
+         .Ply = 2,
+         .Earlier = {elsewhere, black},
+         .Played = MoveOf(kPawn, "b2", "c3", kQueen),
+         .Depth = 0,
+         .Quiescent = true,
+         .Iteration = 1,
+         .Expected = {false, -1, false}},
     };
     for (const PrepareCase& c : cases) ExpectPrepared(c);
 }
@@ -270,85 +177,54 @@ TEST(PrepareMoveTest, FutilityPruningNearTheHorizon) {
     const Move quiet = MoveOf(kRook, "a1", "a2");
     const Move check = MoveOf(kRook, "a1", "a8");
     const PrepareCase cases[] = {
-        {"depth 1 below alpha",
-         kFen,
-         4,
-         {kNoMove, kNoMove},
-         quiet,
-         1,
-         false,
-         3,
-         2,
-         false,
-         1000,
-         -1,
-         {true, 0, false}},
-        {"depth 1 above alpha",
-         kFen,
-         4,
-         {kNoMove, kNoMove},
-         quiet,
-         1,
-         false,
-         3,
-         2,
-         false,
-         -1000,
-         -1,
-         {false, 0, false}},
-        {"depth 1 at ply 3",
-         kFen,
-         3,
-         {kNoMove, kNoMove},
-         quiet,
-         1,
-         false,
-         3,
-         2,
-         false,
-         1000,
-         -1,
-         {false, 0, false}},
-        {"checking move",
-         kFen,
-         4,
-         {kNoMove, kNoMove},
-         check,
-         1,
-         false,
-         3,
-         2,
-         false,
-         1000,
-         -1,
-         {false, 1, true}},
-        {"depth 2", kFen, 4, {kNoMove, kNoMove}, quiet, 2, false, 3, 2, false, 1000, -1, {false, 1, false}},
-        {"depth 2, selective",
-         kFen,
-         4,
-         {kNoMove, kNoMove},
-         quiet,
-         2,
-         false,
-         3,
-         2,
-         true,
-         1000,
-         -1,
-         {true, 1, false}},
-        {"depth 2, selective, seventh-rank pawn pending",
-         "4k3/P7/8/8/8/8/8/R3K3 w - - 0 1",
-         4,
-         {kNoMove, kNoMove},
-         quiet,
-         2,
-         false,
-         3,
-         2,
-         true,
-         1000,
-         Sq("a7"),
-         {false, 1, false}},
+        {.Name = "depth 1 below alpha",
+         .Fen = kFen,
+         .Ply = 4,
+         .Played = quiet,
+         .Alpha = 1000,
+         .Expected = {true, 0, false}},
+        {.Name = "depth 1 above alpha",
+         .Fen = kFen,
+         .Ply = 4,
+         .Played = quiet,
+         .Alpha = -1000,
+         .Expected = {false, 0, false}},
+        {.Name = "depth 1 at ply 3",
+         .Fen = kFen,
+         .Ply = 3,
+         .Played = quiet,
+         .Alpha = 1000,
+         .Expected = {false, 0, false}},
+        {.Name = "checking move",
+         .Fen = kFen,
+         .Ply = 4,
+         .Played = check,
+         .Alpha = 1000,
+         .Expected = {false, 1, true}},
+        {.Name = "depth 2",
+         .Fen = kFen,
+         .Ply = 4,
+         .Played = quiet,
+         .Depth = 2,
+         .Alpha = 1000,
+         .Expected = {false, 1, false}},
+        {.Name = "depth 2, selective",
+         .Fen = kFen,
+         .Ply = 4,
+         .Played = quiet,
+         .Depth = 2,
+         .Selective = true,
+         .Alpha = 1000,
+         .Expected = {true, 1, false}},
+        {.Name = "depth 2, selective, seventh-rank pawn pending",
+         .Fen = "4k3/P7/8/8/8/8/8/R3K3 w - - 0 1",
+         .Ply = 4,
+         .Played = quiet,
+         .Depth = 2,
+         .Selective = true,
+         .Alpha = 1000,
+         .SeventhRankPawn = Sq("a7"),
+         .Expected = {false, 1, false}},
     };
     for (const PrepareCase& c : cases) ExpectPrepared(c);
 }
