@@ -1,5 +1,6 @@
 // Reads the command line and wires one host to the program: the terminal (no option), a window
-// (--window), the UCI engine (--uci), or one of the measuring commands (perft, bench).
+// (--window), the UCI engine (--uci, or a first line "uci" on an input that is no terminal), or one of the
+// measuring commands (perft, bench).
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -27,7 +28,8 @@ constexpr const char* kHelp =
     "\n"
     "  --blocks     draw the pieces as block art from their pictures, not as chess figures\n"
     "  --window     play in a window of its own instead of the terminal\n"
-    "  --uci        speak the UCI protocol on standard input and output\n"
+    "  --uci        speak the UCI protocol on standard input and output (also without it, when\n"
+    "               standard input is not a terminal and its first line is uci)\n"
     "  --help       display this help and exit\n"
     "  --version    output version information and exit\n"
     "\n"
@@ -144,5 +146,7 @@ int main(int argc, char** argv) {
         }
         return velmarik::RunUci();
     }
+    // A GUI that starts the program bare and opens with "uci" gets the engine, as other engines do.
+    if (!choice.Window && velmarik::StdinOpensWithUci()) return velmarik::RunUci(true);
     return Play(choice, argv[0]);
 }

@@ -3,6 +3,12 @@
 
 namespace velmarik {
 
-int RunUci();
+// Whether the program was started by a GUI that did not say --uci: standard input is no terminal and its
+// first line (read here, byte by byte, so nothing after it is taken) is "uci". A terminal is left unread.
+bool StdinOpensWithUci();
+
+// Speaks UCI until quit or the end of input. `greeted`: the GUI's "uci" was already read, and is answered
+// first.
+int RunUci(bool greeted = false);
 
 }  // namespace velmarik

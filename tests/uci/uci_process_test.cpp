@@ -116,6 +116,26 @@ TEST_F(UciSession, HandshakeNamesTheEngineAndAnswersIsReady) {
     EXPECT_EQ(Ask("isready", "readyok"), "readyok");
 }
 
+// A GUI's "add engine" dialog starts the file bare; the first line, not an option, makes it an engine.
+TEST(UciWithoutOption, TheFirstLineUciOnAPipeStartsTheEngine) {
+    for (const char* greeting : {"uci", "\n  uci \r"}) {
+        EngineProcess engine({VELMARIK_BINARY});
+        ASSERT_TRUE(engine.Running());
+        ASSERT_TRUE(engine.Send(greeting));
+        std::string line;
+        ASSERT_TRUE(engine.WaitFor("id name", line, kTimeoutMs)) << greeting;
+        ASSERT_TRUE(engine.WaitFor("uciok", line, kTimeoutMs));
+        engine.Send("position startpos moves e2e4\ngo depth 2");
+        ASSERT_TRUE(engine.WaitFor("bestmove", line, kTimeoutMs));
+        engine.Send("quit");
+        EXPECT_EQ(engine.Finish(5000), 0);
+    }
+    // Any other first line is no GUI: the game, which needs a terminal, refuses.
+    EngineProcess game({VELMARIK_BINARY});
+    ASSERT_TRUE(game.Send("isready"));
+    EXPECT_EQ(game.Finish(5000), 1);
+}
+
 TEST_F(UciSession, GoDepthAndMoveTimeAnswerWithLegalMoves) {
     const std::string fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
     Engine.Send("position fen " + fen);
