@@ -34,6 +34,12 @@ constexpr std::size_t kMaxPending = 4096;
 // encoding (1006) that has no limit on the column.
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// Alt and Meta as an Esc before the key (1036 for Meta, 1039 for Alt): xterm otherwise sets the eighth
+// bit, which a UTF-8 locale turns into a character such as U+00E2. The terminal's own setting is saved
+// (XTSAVE) and put back (XTRESTORE) on the way out; the reset before it is for terminals that know the
+// modes but not the saving, where off is the default.
+constexpr const char* kMetaOn = "\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h";
+constexpr const char* kMetaOff = "\x1b[?1036l\x1b[?1039l\x1b[?1036r\x1b[?1039r";
 
 // What a signal handler needs to give the terminal back: it may call only async-signal-safe functions,
 // so the terminal modes and the reset sequence are prepared here while the host runs. A signal handler
@@ -172,6 +178,19 @@ std::int64_t Now() {
     return MonotonicMs();
 }
 
+// Straight to the terminal, past stdio's buffer (which ncurses does not flush): a mode switched on must
+// reach the terminal now, not when the program ends.
+void WriteToTerminal(const char* text) {
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t n = write(STDOUT_FILENO, text, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
 }  // namespace
 
 TerminalHost::TerminalHost(PieceStyle style) : Style(style) {
@@ -250,6 +269,7 @@ bool TerminalHost::Start(std::string& error) {
 
     g_restore.ResetLength = 0;
     AppendReset(kMouseOff);
+    AppendReset(kMetaOff);
     AppendReset(Capability("sgr0"));
     AppendReset(Capability("cnorm"));
     AppendReset(Capability("rmcup"));
@@ -261,7 +281,9 @@ bool TerminalHost::Start(std::string& error) {
     }
 
     HoldStderr();
-    putp(kMouseOn);
+    std::fflush(stdout);
+    WriteToTerminal(kMouseOn);
+    WriteToTerminal(kMetaOn);
     Started = true;
     FullRedraw = true;
     TakeResize();
@@ -271,7 +293,7 @@ bool TerminalHost::Start(std::string& error) {
 void TerminalHost::Stop() {
     if (!Started) return;
     Started = false;
-    putp(kMouseOff);
+    WriteToTerminal(kMouseOff);  // the Alt modes go back with the rest of the reset below
     // The program has left its screen: a terminal without an alternate screen is left blank, as the text
     // mode set afresh leaves it.
     attrset(A_NORMAL);

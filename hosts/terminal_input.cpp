@@ -279,6 +279,26 @@ std::uint8_t AltScanCode(int ch) {
     return 0;
 }
 
+TerminalEvent EightBitMetaKey(char32_t ch) {
+    if (ch < 0xA0 || ch > 0xFF) return {};
+    // What a German keyboard types as a character of its own stays that character.
+    switch (ch) {
+        case U'\u00E4':  // ä
+        case U'\u00C4':  // Ä
+        case U'\u00F6':  // ö
+        case U'\u00D6':  // Ö
+        case U'\u00B0':  // °
+        case U'\u00B2':  // ²
+        case U'\u00B3':  // ³
+        case U'\u00B4':  // ´
+        case U'\u00B5':  // µ
+            return {};
+        default:
+            break;
+    }
+    return AltKey(static_cast<int>(ch & 0x7F));
+}
+
 int CodePage437Byte(char32_t ch) {
     if (ch == 0) return -1;
     for (std::size_t i = 1; i < CodePage437.size(); ++i)
@@ -318,7 +338,8 @@ std::size_t DecodeTerminalInput(Bytes b, bool more, TerminalEvent& e) {
         if (have == static_cast<std::size_t>(length)) {
             char32_t cp = c & (0x7F >> length);
             for (std::size_t k = 1; k < have; ++k) cp = cp << 6 | (b[k] & 0x3F);
-            e = CharKey(cp);
+            e = EightBitMetaKey(cp);
+            if (e.Kind == TerminalEvent::Type::kNone) e = CharKey(cp);
             return have;
         }
         if (have == n && more) return 0;

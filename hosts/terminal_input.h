@@ -28,6 +28,11 @@ struct TerminalEvent {
 // 0 for characters without an Alt key.
 std::uint8_t AltScanCode(int ch);
 
+// A terminal that sends Meta as the eighth bit in a UTF-8 locale (xterm's default) sends Alt+B as the
+// character U+00E2: the Alt key of a character from U+00A0 to U+00FF whose lower seven bits name one.
+// The letters and signs of a German keyboard (ä, Ö, °, µ ...) stay what they are. No key otherwise.
+TerminalEvent EightBitMetaKey(char32_t ch);
+
 // The key that gives this character when it is typed on its own (control characters as the keys that
 // give them); no key for a character that code page 437 has not.
 TerminalEvent CharacterKey(char32_t ch);

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libncurses-dev libsdl2-dev libpng-dev zlib1g-dev kbd console-setup-linux
           pgn-extract tmux ncurses-term procps dpkg-dev groff-base clang-format locales clang libclang-rt-14-dev
-          clang-tidy cppcheck)
+          clang-tidy cppcheck xterm xvfb xdotool screen xauth x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -119,6 +119,11 @@ TEST(TerminalInput, SequencesGiveThePcKeys) {
         {"\xc3\xa4", 40, 0x84},
         {"\xc3\xbc", 26, 0x81},
         {"\xc3\x9f", 12, 0xE1},
+        {"\xc3\xb6", 39, 0x94},  // ö, Ö and Ä too, though Meta as the eighth bit on v, V and D gives them
+        {"\xc3\x96", 39, 0x99},
+        {"\xc3\x84", 40, 0x8E},
+        {"\xc2\xb0", 0, 0xF8},  // ° (Shift+^), and µ (AltGr+M): characters, not Alt+0 or Alt+5
+        {"\xc2\xb5", 0, 0xE6},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.Input)));
@@ -159,6 +164,13 @@ TEST(TerminalInput, AltKeysGiveTheScanCodesOfTheShortcuts) {
          "0",
          129, 0},
         {"\xee", 49, 0},            // Meta as the eighth bit: 'n' | 0x80
+        {"\xc3\xa2", 48, 0},        // ... and in a UTF-8 locale (xterm's default): U+00E2 is Alt+b
+        {"\xc3\xa1", 30, 0},        // U+00E1, Alt+a
+        {"\xc3\x81", 30, 0},        // U+00C1, Alt+A
+        {"\xc3\xba", 21, 0},        // U+00FA, Alt+z
+        {"\xc2\xab", 27, 0},        // U+00AB, Alt++
+        {"\xc2\xad", 53, 0},        // U+00AD, Alt+-
+        {"\xc2\xb1", 120, 0},       // U+00B1, Alt+1
         {"\x1b[110;3u", 49, 0},     // CSI u with Alt
         {"\x1b[27;3;122~", 21, 0},  // xterm's modifyOtherKeys
         {"\x1b[99;5u", 46, 3},      // Ctrl+C as CSI u is still Ctrl+C

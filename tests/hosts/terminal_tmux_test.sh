@@ -39,8 +39,14 @@ tm new-session -d -s keep -x 80 -y 25 "sleep 600"
 checks=0
 pass() { checks=$((checks + 1)); }
 
+# The terminal modes the program has asked for, as tmux has taken them from its output.
+modes() { tm display-message -p -t run '#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}'; }
+modes_are() { [ "$(modes)" = "$1" ]; }
+
 # --- keys, mouse, resize, quit ---
 start run1
+# The mouse reports are asked for while the program runs, not only once it has ended.
+poll "mouse reports not asked for while running: $(modes)" modes_are 111
 wait_row 4 "♜    ♞    ♝    ♛    ♚    ♝    ♞    ♜" "black's pieces"
 wait_row 16 "♟    ♟    ♟    ♟    ♟    ♟    ♟    ♟" "white's pawns"
 # 256 colours: brown squares in the cube's (175, 95, 0), light grey 248, the frames grey 240.
@@ -101,6 +107,7 @@ pass
 tm send-keys -t run q
 wait_for_file "$work/run1.rc"
 [ "$(cat "$work/run1.rc")" = 0 ] || fail "exit code after q: $(cat "$work/run1.rc")"
+modes_are 000 || fail "mouse reports still on after q: $(modes)"
 same_settings run1
 pass
 
