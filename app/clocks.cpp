@@ -33,6 +33,13 @@ void SwitchClock(Program& program, int side) {
     StartClock(g.Clocks[g.Search.ClockSide], ClockNow(program.Machine));
 }
 
+double ClockSecondsNow(const Program& program, int side) {
+    const GameState& g = program.Game;
+    ClockRecord clock = g.Clocks[static_cast<std::size_t>(side & 1)];
+    if (g.ClockRunning && g.Search.ClockSide == side) StopClock(clock, ClockNow(program.Machine));
+    return clock.Seconds;
+}
+
 void ShowBothClocks(Program& program) {
     for (int side : {kWhite, kBlack})
         ShowClock(program.Machine, program.Display, side,

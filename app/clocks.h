@@ -10,6 +10,8 @@ ClockTime ClockNow(const Platform& p);
 void ResetClocks(Program& program);
 void StopRunningClock(Program& program);
 void SwitchClock(Program& program, int side);
+// A side's clock as it reads now: the running one with the seconds since its start mark, which stays.
+double ClockSecondsNow(const Program& program, int side);
 // Both clocks with their totals, White first.
 void ShowBothClocks(Program& program);
 

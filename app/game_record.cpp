@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "app/clocks.h"
 #include "app/program.h"
 #include "display/console.h"
 #include "display/layout.h"
@@ -79,7 +80,9 @@ std::string SanBeforeMove(Program& program, const Move& m) {
 }
 
 void RecordMove(Program& program, std::string san) {
-    AddPgnMove(program.Record.Pgn, std::move(san));
+    // The side that has just moved: its clock, still running until the switch that follows, is the one
+    // the move carries.
+    AddPgnMove(program.Record.Pgn, std::move(san), ClockSecondsNow(program, program.Pos.Opponent));
     SetPgnResult(program.Record.Pgn, PgnResultOf(program.Pos));
     Flush(program);
 }

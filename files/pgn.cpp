@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 
 #include "files/paths.h"
 #include "rules/rules.h"
@@ -147,6 +149,9 @@ bool PlaceGame(PgnRecord& record, int fd, long long size) {
 }  // namespace
 
 void StartPgnGame(PgnRecord& record, const PgnGameStart& start) {
+    record.Event = kPgnEvent;
+    record.Round = "-";
+    record.OtherTags.clear();
     record.Site = start.Site;
     record.Date = start.Date;
     record.White = start.White;
@@ -155,6 +160,7 @@ void StartPgnGame(PgnRecord& record, const PgnGameStart& start) {
     record.StartFen = start.StartFen;
     record.Result = "*";
     record.Moves.clear();
+    record.Clocks.clear();
     record.Offset = -1;
     record.Separator.clear();
     record.Last.clear();
@@ -185,14 +191,20 @@ void StartPgnGame(PgnRecord& record, const PgnGameStart& start) {
     }
 }
 
-void AddPgnMove(PgnRecord& record, std::string san) {
+void AddPgnMove(PgnRecord& record, std::string san, std::optional<double> clockSeconds) {
+    assert(record.Clocks.size() == record.Moves.size());
     record.Moves.push_back(std::move(san));
+    std::optional<long long> clock;
+    if (clockSeconds && *clockSeconds >= 0) clock = static_cast<long long>(std::floor(*clockSeconds));
+    record.Clocks.push_back(clock);
     record.Result = "*";
 }
 
 void TakeBackPgnMove(PgnRecord& record) {
+    assert(record.Clocks.size() == record.Moves.size());
     if (record.Moves.empty()) return;
     record.Moves.pop_back();
+    record.Clocks.pop_back();
     record.Result = "*";
 }
 
@@ -201,11 +213,12 @@ void SetPgnResult(PgnRecord& record, std::string_view result) {
 }
 
 std::string PgnText(const PgnRecord& record) {
-    std::string text = Tag("Event", kPgnEvent) + Tag("Site", record.Site) + Tag("Date", record.Date) +
-                       Tag("Round", "-") + Tag("White", record.White) + Tag("Black", record.Black) +
+    std::string text = Tag("Event", record.Event) + Tag("Site", record.Site) + Tag("Date", record.Date) +
+                       Tag("Round", record.Round) + Tag("White", record.White) + Tag("Black", record.Black) +
                        Tag("Result", record.Result);
     if (!record.TimeControl.empty()) text += Tag("TimeControl", record.TimeControl);
     if (!record.StartFen.empty()) text += Tag("SetUp", "1") + Tag("FEN", record.StartFen);
+    for (const auto& [name, value] : record.OtherTags) text += Tag(name.c_str(), value);
     text += "\n";
 
     std::string line;
@@ -227,6 +240,8 @@ std::string PgnText(const PgnRecord& record) {
         } else {
             put(record.Moves[i]);
         }
+        if (i < record.Clocks.size() && record.Clocks[i])
+            put("{[%clk " + PgnClockText(*record.Clocks[i]) + "]}");
         if (black) ++number;
         black = !black;
     }
@@ -280,6 +295,13 @@ std::string PgnAveragePerMove(double seconds) {
 std::string PgnWholeGame(double seconds) {
     if (!(seconds > 0)) return "?";
     return std::to_string(std::lround(seconds));
+}
+
+std::string PgnClockText(long long seconds) {
+    if (seconds < 0) seconds = 0;
+    char text[40];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
 }
 
 std::string PgnResultOf(Position& pos) {

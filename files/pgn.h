@@ -4,8 +4,10 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rules/position.h"
@@ -29,16 +31,23 @@ struct PgnGameStart {
 struct PgnRecord {
     std::string Path = kPgnName;
 
+    std::string Event = kPgnEvent;
     std::string Site;
     std::string Date;
     std::string White;
     std::string Black;
+    std::string Round = "-";
     std::string Result = "*";
     std::string TimeControl;
     std::string StartFen;
+    // Tags of a game taken over from the file that are none of the above, written after them as they were.
+    std::vector<std::pair<std::string, std::string>> OtherTags;
     int FirstMoveNumber = 1;  // of the first move, from the start FEN
     bool BlackBegins = false;
     std::vector<std::string> Moves;  // SAN, in order
+    // The mover's clock after each move, in whole seconds, written as {[%clk H:MM:SS]}; one per move,
+    // empty where the time is not known (a move of another program's game that had none).
+    std::vector<std::optional<long long>> Clocks;
 
     // Where the game stands in the file: its offset and the blank line written before it; -1 until its
     // first write. Last is what was written there last, blank line included, so that the game can be found
@@ -53,15 +62,17 @@ struct PgnRecord {
 
 // A new game: the previous one stays in the file as last written, this one goes after it.
 void StartPgnGame(PgnRecord& record, const PgnGameStart& start);
-// `san` computed before the move was made; the result goes back to "*".
-void AddPgnMove(PgnRecord& record, std::string san);
+// `san` computed before the move was made, `clockSeconds` the mover's clock after it; the result goes
+// back to "*".
+void AddPgnMove(PgnRecord& record, std::string san, std::optional<double> clockSeconds = std::nullopt);
 // The last move taken back; the result goes back to "*". No move: nothing happens.
 void TakeBackPgnMove(PgnRecord& record);
 // "1-0", "0-1", "1/2-1/2" or "*".
 void SetPgnResult(PgnRecord& record, std::string_view result);
 
 // The record's text: the seven tags, TimeControl, SetUp and FEN when the game did not start from the
-// initial position, a blank line, the moves with their numbers in lines under 80 characters, the result.
+// initial position, the other tags, a blank line, the moves with their numbers and clocks in lines under
+// 80 characters, the result.
 std::string PgnText(const PgnRecord& record);
 // Brings the file up to date: the game's text replaces what was written for it before. A game without
 // moves and without a result is not in the file. Should another program have added its games behind this
@@ -77,6 +88,8 @@ std::string PgnDate(std::time_t time);
 // that is not positive.
 std::string PgnAveragePerMove(double seconds);
 std::string PgnWholeGame(double seconds);
+// The %clk comment's time of a clock: "H:MM:SS", whole seconds, the hours as many as there are.
+std::string PgnClockText(long long seconds);
 
 // The result that the position after a move shows: mate, stalemate, or a draw by the fifty-move rule or
 // threefold repetition, as the game announces them; "*" while the game goes on. The position is at the

@@ -77,7 +77,11 @@ struct GameReader {
         }
         PlayAndCommitMove(Pos, *move);
         ++Check.Plies;
-        if (KeepFens) Check.Fens.push_back(ToFen(Pos));
+        if (KeepFens) {
+            Check.Fens.push_back(ToFen(Pos));
+            Check.Moves.push_back(*move);
+            Check.Clocks.emplace_back();
+        }
         if (Pos.SideToMove == kWhite) ++MoveNumber;
     }
 
@@ -101,11 +105,17 @@ class PgnScanner {
     void Run() {
         while (SkipSpace(), At < Text.size()) {
             const char c = Text[At];
+            const std::size_t start = At;
             if (c == ';' || (c == '%' && (At == 0 || Text[At - 1] == '\n'))) {
                 SkipLine();  // a comment to the end of the line, or an escaped line
-            } else if (c == '{') {
+                continue;    // between games it belongs to none
+            }
+            if (!Current) Game().Check.Begin = start;
+            if (c == '{') {
                 Game().Started = true;
+                const std::size_t open = At;
                 SkipComment();
+                NoteClock(Text.substr(open, At - open));
             } else if (c == '(') {
                 Game().Started = true;
                 SkipVariation();
@@ -121,6 +131,7 @@ class PgnScanner {
             } else {
                 ReadToken();
             }
+            if (Current) Current->Check.End = At;
         }
         if (Current && Current->Started) EndGame();
     }
@@ -133,6 +144,14 @@ class PgnScanner {
             Current->Check.Number = ++GamesRead;
         }
         return *Current;
+    }
+
+    // A clock comment after a move of the game itself belongs to that move.
+    void NoteClock(std::string_view comment) {
+        GameReader& game = Game();
+        if (game.Check.Clocks.empty() || !game.Check.Error.empty()) return;
+        if (const std::optional<double> seconds = PgnClockOfComment(comment))
+            game.Check.Clocks.back() = seconds;
     }
 
     void EndGame() {
@@ -177,8 +196,10 @@ class PgnScanner {
 
     void ReadTag() {
         // A tag after the moves of a game that had no result begins the next game.
-        if (Current && (Current->Check.Plies > 0 || !Current->Check.Error.empty()) && Current->SetUp)
+        if (Current && (Current->Check.Plies > 0 || !Current->Check.Error.empty()) && Current->SetUp) {
             EndGame();
+            Game().Check.Begin = At;
+        }
         GameReader& game = Game();
         game.Started = true;
         const std::size_t lineEnd = std::min(Text.find('\n', At), Text.size());
@@ -208,6 +229,7 @@ class PgnScanner {
             return;
         }
         ++At;
+        if (game.KeepFens) game.Check.Tags.emplace_back(name, value);
         if (name == "FEN") {
             game.FenTag = value;
             game.HasFen = true;
@@ -230,6 +252,7 @@ class PgnScanner {
         if (IsResult(token)) {
             game.Prepare();
             game.Check.Result = std::string(token);
+            game.Check.End = At;
             EndGame();
             return;
         }
@@ -261,8 +284,45 @@ std::vector<PgnGameCheck> CheckPgn(std::string_view text) {
     return games;
 }
 
-void CheckPgnGames(std::string_view text, bool keepFens, const std::function<void(PgnGameCheck&&)>& each) {
-    PgnScanner(text, keepFens, each).Run();
+void CheckPgnGames(std::string_view text, bool keepDetails, const std::function<void(PgnGameCheck&&)>& each) {
+    PgnScanner(text, keepDetails, each).Run();
+}
+
+std::string PgnTagValue(const PgnGameCheck& game, std::string_view name) {
+    for (const auto& [tag, value] : game.Tags)
+        if (tag == name) return value;
+    return "";
+}
+
+std::optional<double> PgnClockOfComment(std::string_view comment) {
+    const std::size_t at = comment.find("[%clk");
+    if (at == std::string_view::npos) return std::nullopt;
+    std::size_t i = at + 5;
+    while (i < comment.size() && IsSpace(comment[i])) ++i;
+    // H:MM:SS, the hours as many digits as they take, the seconds perhaps with a fraction.
+    double parts[3] = {0, 0, 0};
+    for (int part = 0; part < 3; ++part) {
+        if (part > 0) {
+            if (i >= comment.size() || comment[i] != ':') return std::nullopt;
+            ++i;
+        }
+        const std::size_t first = i;
+        while (i < comment.size() && comment[i] >= '0' && comment[i] <= '9' && i - first < 9) {
+            parts[part] = parts[part] * 10 + (comment[i] - '0');
+            ++i;
+        }
+        if (i == first || (part > 0 && (i - first != 2 || parts[part] >= 60))) return std::nullopt;
+    }
+    double fraction = 0, scale = 1;
+    if (i < comment.size() && comment[i] == '.') {
+        for (++i; i < comment.size() && comment[i] >= '0' && comment[i] <= '9'; ++i) {
+            scale /= 10;
+            fraction += scale * (comment[i] - '0');
+        }
+    }
+    while (i < comment.size() && IsSpace(comment[i])) ++i;
+    if (i >= comment.size() || comment[i] != ']') return std::nullopt;
+    return parts[0] * 3600 + parts[1] * 60 + parts[2] + fraction;
 }
 
 int RunPgnCommand(std::span<const std::string_view> args) {

@@ -4,26 +4,44 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "rules/position.h"
 
 namespace velmarik {
 
 struct PgnGameCheck {
-    int Number = 0;                 // from 1, in file order
-    int Plies = 0;                  // moves replayed
-    std::string Result;             // the game's final token; empty when it has none
-    std::string FinalFen;           // the position after the moves replayed
+    int Number = 0;        // from 1, in file order
+    int Plies = 0;         // moves replayed
+    std::string Result;    // the game's final token; empty when it has none
+    std::string FinalFen;  // the position after the moves replayed
+    std::string Error;     // empty when the game is sound; else where and why it is not
+    // Filled only when the details are kept:
     std::vector<std::string> Fens;  // the FEN after each move replayed
-    std::string Error;              // empty when the game is sound; else where and why it is not
+    std::vector<Move> Moves;        // the moves replayed, from the start position
+    // The mover's clock after each move replayed, from a {[%clk H:MM:SS]} comment after it; none where
+    // the game has no such comment.
+    std::vector<std::optional<double>> Clocks;
+    std::vector<std::pair<std::string, std::string>> Tags;  // in file order
+    // Where the game stands in the text: from its first tag, move or comment to the end of its result
+    // (or of its last token when it has none).
+    std::size_t Begin = 0;
+    std::size_t End = 0;
 };
 
 std::vector<PgnGameCheck> CheckPgn(std::string_view text);
 // The same, each game handed to `each` once it is read, so that a large file costs no more than the game
-// in hand; Fens is filled only when keepFens is set.
-void CheckPgnGames(std::string_view text, bool keepFens, const std::function<void(PgnGameCheck&&)>& each);
+// in hand; Fens, Moves, Clocks and Tags are filled only when keepDetails is set.
+void CheckPgnGames(std::string_view text, bool keepDetails, const std::function<void(PgnGameCheck&&)>& each);
+// The value of a tag of a game read with its details; empty when the game has no such tag.
+std::string PgnTagValue(const PgnGameCheck& game, std::string_view name);
+// The seconds of a comment's [%clk H:MM:SS] (the seconds may have a fraction); none when it has none.
+std::optional<double> PgnClockOfComment(std::string_view comment);
 
 // velmarik pgn FILE: one line per game, then a summary; 0 when every game is sound, 1 when one is not, 2
 // for a wrong call or a file that cannot be read.

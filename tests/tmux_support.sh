@@ -36,6 +36,8 @@ screen_has() { screen | grep -Eq -- "$1"; }
 row_has() { row "$1" | grep -Eq -- "$2"; }
 coloured_row_has() { tm capture-pane -p -e -t run | sed -n "${1}p" | grep -Eq -- "$2"; }
 file_written() { [ -s "$1" ]; }
+# A PGN file's text on one line without its clock comments, so that the moves read as a run: "1. e4 e5".
+moves_of() { tr '\n' ' ' <"$1" | sed 's/ {\[%clk [0-9:]*\]}//g'; }
 
 # Until a line of the screen matches PATTERN (grep -E).
 wait_for() { poll "no line matched '$1'" screen_has "$1"; }

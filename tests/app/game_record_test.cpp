@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 
 #include "files/pgn.h"
 #include "files/pgn_reader.h"
@@ -15,6 +16,19 @@ std::string Pgn(const GameRig& r) {
     return ReadWholeFile(r.dir.Path() / kPgnName);
 }
 
+// The record without its clock comments and with each game's moves on one line, as it read before the
+// moves carried their clocks: "\n1. e4 e5 *\n".
+std::string Moves(const GameRig& r) {
+    const std::string text = std::regex_replace(Pgn(r), std::regex(R"(\s+\{\[%clk [0-9:]+\]\})"), "");
+    std::string joined;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool continued = text[i] == '\n' && i > 0 && i + 1 < text.size() && text[i - 1] != '\n' &&
+                               text[i - 1] != ']' && text[i + 1] != '\n' && text[i + 1] != '[';
+        joined += continued ? ' ' : text[i];
+    }
+    return joined;
+}
+
 TEST(GameRecord, TakeBackNewGameAndEditedPositionGiveASoundFile) {
     GameRig r;
     r.Start();
@@ -23,10 +37,10 @@ TEST(GameRecord, TakeBackNewGameAndEditedPositionGiveASoundFile) {
     for (const char* move : {"E2E4", "E7E5", "G1F3", "B8C6"}) ASSERT_TRUE(r.Type(move));
     ASSERT_TRUE(r.Enter("-"));
     ASSERT_TRUE(r.Enter("-"));
-    EXPECT_NE(Pgn(r).find("\n1. e4 e5 *\n"), std::string::npos) << Pgn(r);
+    EXPECT_NE(Moves(r).find("\n1. e4 e5 *\n"), std::string::npos) << Pgn(r);
     ASSERT_TRUE(r.Enter("+"));    // Nf3 again
     ASSERT_TRUE(r.Type("G8F6"));  // and a new answer in place of Nc6
-    EXPECT_NE(Pgn(r).find("\n1. e4 e5 2. Nf3 Nf6 *\n"), std::string::npos) << Pgn(r);
+    EXPECT_NE(Moves(r).find("\n1. e4 e5 2. Nf3 Nf6 *\n"), std::string::npos) << Pgn(r);
     EXPECT_NE(Pgn(r).find("[White \"Player\"]\n[Black \"Player\"]\n"), std::string::npos);
     finals.push_back(ToFen(r.program.Pos));
 
@@ -39,7 +53,8 @@ TEST(GameRecord, TakeBackNewGameAndEditedPositionGiveASoundFile) {
     std::string text = Pgn(r);
     const std::size_t second = text.find("[Event", 1);
     ASSERT_NE(second, std::string::npos);
-    EXPECT_NE(text.find(" 4. O-O ", second), std::string::npos) << text;
+    const std::string moves = Moves(r);
+    EXPECT_NE(moves.find(" 4. O-O ", moves.find("[Event", 1)), std::string::npos) << text;
     EXPECT_NE(text.find("[White \"Player\"]\n[Black \"Velmarik\"]\n", second), std::string::npos) << text;
 
     // A position from the editor: White mates at once.
@@ -50,7 +65,7 @@ TEST(GameRecord, TakeBackNewGameAndEditedPositionGiveASoundFile) {
     text = Pgn(r);
     EXPECT_NE(text.find("[SetUp \"1\"]\n[FEN \"k7/8/1K6/8/8/8/8/3Q4 w - - 0 1\"]\n"), std::string::npos)
         << text;
-    EXPECT_NE(text.find("Qd8# 1-0\n"), std::string::npos) << text;
+    EXPECT_NE(Moves(r).find("Qd8# 1-0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[Result \"1-0\"]"), std::string::npos) << text;
 
     const std::vector<PgnGameCheck> games = CheckPgn(text);
@@ -72,11 +87,11 @@ TEST(GameRecord, ATakeBackOntoADrawnPositionRecordsTheDraw) {
     for (int round = 0; round < 2; ++round) {
         for (const char* move : {"G1F3", "G8F6", "F3G1", "F6G8"}) ASSERT_TRUE(r.Type(move));
     }
-    EXPECT_NE(Pgn(r).find(" Ng8 1/2-1/2\n"), std::string::npos) << Pgn(r);
+    EXPECT_NE(Moves(r).find(" Ng8 1/2-1/2\n"), std::string::npos) << Pgn(r);
     ASSERT_TRUE(r.Type("E2E4"));
-    EXPECT_NE(Pgn(r).find(" e4 *\n"), std::string::npos) << Pgn(r);
+    EXPECT_NE(Moves(r).find(" e4 *\n"), std::string::npos) << Pgn(r);
     ASSERT_TRUE(r.Enter("-"));
-    EXPECT_NE(Pgn(r).find(" Ng8 1/2-1/2\n"), std::string::npos) << Pgn(r);
+    EXPECT_NE(Moves(r).find(" Ng8 1/2-1/2\n"), std::string::npos) << Pgn(r);
     EXPECT_NE(Pgn(r).find("[Result \"1/2-1/2\"]"), std::string::npos) << Pgn(r);
 }
 
@@ -93,7 +108,7 @@ TEST(GameRecord, AFileThatCannotBeWrittenIsSaidOnceAndPlayGoesOn) {
     // Once the file can be written, the whole game is in it.
     std::filesystem::remove(r.dir.Path() / kPgnName);
     ASSERT_TRUE(r.Type("G1F3"));
-    EXPECT_NE(Pgn(r).find("\n1. e4 e5 2. Nf3 *\n"), std::string::npos) << Pgn(r);
+    EXPECT_NE(Moves(r).find("\n1. e4 e5 2. Nf3 *\n"), std::string::npos) << Pgn(r);
 }
 
 TEST(GameRecord, AMoveThatHitsThePonderedReplyIsRecordedOnce) {

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "files/pgn_reader.h"
@@ -45,6 +47,21 @@ TEST(PgnText, TagsMovesAndResult) {
     // Taking back reopens the game.
     TakeBackPgnMove(record);
     EXPECT_EQ(PgnText(record).substr(PgnText(record).size() - 17), " e5 2. Nf3 Nc6 *\n");
+}
+
+TEST(PgnText, EachMoveCarriesTheMoversClock) {
+    PgnRecord record;
+    StartPgnGame(record, Start());
+    AddPgnMove(record, "e4", 0.0);
+    AddPgnMove(record, "e5", 65.9);  // whole seconds, as the clocks count them
+    AddPgnMove(record, "Nf3");       // a time that is not known
+    AddPgnMove(record, "Nc6", 36000 + 59 * 60 + 7);
+    EXPECT_EQ(PgnText(record).substr(PgnText(record).find("\n\n") + 2),
+              "1. e4 {[%clk 0:00:00]} e5 {[%clk 0:01:05]} 2. Nf3 Nc6 {[%clk 10:59:07]} *\n");
+    TakeBackPgnMove(record);
+    EXPECT_EQ(PgnText(record).substr(PgnText(record).size() - 29), "e5 {[%clk 0:01:05]} 2. Nf3 *\n");
+    EXPECT_EQ(PgnClockText(3599), "0:59:59");
+    EXPECT_EQ(PgnClockText(-3), "0:00:00");
 }
 
 TEST(PgnText, FromAPositionWithBlackToMove) {
@@ -293,6 +310,36 @@ TEST(CheckPgn, ReportsTheFirstFaultOfEachGame) {
     EXPECT_LE(CheckPgn("[" + std::string(300, 'x') + "\n1. e4 *")[0].Error.size(), 123u);
 }
 
+TEST(CheckPgn, KeepsTheMovesClocksTagsAndPlaceOfEachGame) {
+    const std::string first =
+        "[Event \"a\"]\n[White \"X\"]\n\n1. e4 {[%clk 0:01:02]} e5 {a remark} {[%clk 1:00:00.5]}";
+    const std::string second =
+        "{before} 1. d4 $1 {[%clk 0:00:09]} (1. c4 {[%clk 0:09:09]}) d5 {[%clk 0:0:1]} *";
+    const std::string text = "; a line\n" + first + " 2. Nf3 *\n\n" + second + "\n";
+    const std::vector<PgnGameCheck> games = CheckPgn(text);
+    ASSERT_EQ(games.size(), 2u);
+    using Clocks = std::vector<std::optional<double>>;
+    EXPECT_EQ(games[0].Clocks, (Clocks{62.0, 3600.5, std::nullopt}));
+    // A clock inside a variation is the variation's; a malformed one is a remark like any other.
+    EXPECT_EQ(games[1].Clocks, (Clocks{9.0, std::nullopt}));
+    ASSERT_EQ(games[0].Moves.size(), 3u);
+    EXPECT_EQ(games[0].Moves[0].From, test::Sq("e2"));
+    EXPECT_EQ(PgnTagValue(games[0], "White"), "X");
+    EXPECT_EQ(PgnTagValue(games[0], "Black"), "");
+    EXPECT_EQ(text.substr(games[0].Begin, games[0].End - games[0].Begin), first + " 2. Nf3 *");
+    EXPECT_EQ(text.substr(games[1].Begin, games[1].End - games[1].Begin), second);
+    // A game without a result ends where the next one's tags begin.
+    const std::string open = "1. e4 e5 {[%clk 0:00:03]}\n\n";
+    const std::vector<PgnGameCheck> two = CheckPgn(open + "[Event \"b\"]\n1. d4 *");
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].End, open.size() - 2);
+    EXPECT_EQ(two[1].Begin, open.size());
+    EXPECT_EQ(PgnClockOfComment("{[%clk  12:34:56 ]}"), 12 * 3600 + 34 * 60 + 56.0);
+    for (const char* bad :
+         {"{[%clk 1:60:00]}", "{[%clk 1:2:03]}", "{[%clk :00:00]}", "{[%clk 1:00:00}", "{clk}"})
+        EXPECT_EQ(PgnClockOfComment(bad), std::nullopt) << bad;
+}
+
 TEST(CheckPgn, GamesCanBeTakenOneAtATimeWithoutTheirPositions) {
     int seen = 0;
     CheckPgnGames("1. e4 e5 *\n\n1. d4 zz *", false, [&seen](PgnGameCheck&& game) {
@@ -311,7 +358,8 @@ class PgnRoundTrip : public test::TempDir {};
 
 struct PlayedGame {
     std::string StartFen;
-    std::vector<std::string> Fens;  // after each move that stayed in the game
+    std::vector<std::string> Fens;              // after each move that stayed in the game
+    std::vector<std::optional<double>> Clocks;  // whole seconds, as the record keeps them
 };
 
 TEST_F(PgnRoundTrip, RecordedGamesReplayToTheSamePositions) {
@@ -335,7 +383,7 @@ TEST_F(PgnRoundTrip, RecordedGamesReplayToTheSamePositions) {
         std::string error;
         ASSERT_TRUE(SetFromFen(pos, fen[0] != '\0' ? std::string_view(fen) : kStartFen, error)) << error;
         StartPgnGame(record, Start(fen));
-        PlayedGame game{fen, {}};
+        PlayedGame game{fen, {}, {}};
         MoveBuffer moves;
         for (int ply = 0; ply < 260; ++ply) {
             const int count = GenerateLegalMoves(pos, moves);
@@ -350,14 +398,19 @@ TEST_F(PgnRoundTrip, RecordedGamesReplayToTheSamePositions) {
                     TakeBackMove(pos, pos.GameHistory[pos.Ply]);
                     TakeBackPgnMove(record);
                     game.Fens.pop_back();
+                    game.Clocks.pop_back();
                     ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
                 }
                 continue;
             }
             const Move move = moves[random(count)];
-            AddPgnMove(record, ToSan(pos, move));
+            // Clocks past the hour, and now and then a move without one.
+            const std::optional<double> clock =
+                ply % 11 == 5 ? std::nullopt : std::optional<double>(ply * 61.75);
+            AddPgnMove(record, ToSan(pos, move), clock);
             PlayAndCommitMove(pos, move);
             game.Fens.push_back(ToFen(pos));
+            game.Clocks.push_back(clock ? std::optional<double>(std::floor(*clock)) : std::nullopt);
             ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
         }
         played.push_back(game);
@@ -370,6 +423,7 @@ TEST_F(PgnRoundTrip, RecordedGamesReplayToTheSamePositions) {
         SCOPED_TRACE("game " + std::to_string(g + 1));
         EXPECT_EQ(games[g].Error, "");
         EXPECT_EQ(games[g].Fens, played[g].Fens);
+        EXPECT_EQ(games[g].Clocks, played[g].Clocks);
     }
 
     const std::string pgn = PathOf("partie.pgn");
@@ -382,6 +436,12 @@ TEST_F(PgnRoundTrip, RecordedGamesReplayToTheSamePositions) {
     const std::string epd = PathOf("positions.epd");
     ASSERT_EQ(std::system((std::string(PGN_EXTRACT) + " -s -r -l" + log + " " + pgn).c_str()), 0);
     EXPECT_EQ(Get("extract.log"), "");
+    // Its own copy of the games keeps every clock comment, which our reader finds again.
+    const std::string copy = PathOf("copy.pgn");
+    ASSERT_EQ(std::system((std::string(PGN_EXTRACT) + " -s -l" + log + " -o" + copy + " " + pgn).c_str()), 0);
+    const std::vector<PgnGameCheck> copied = CheckPgn(Get("copy.pgn"));
+    ASSERT_EQ(copied.size(), played.size());
+    for (std::size_t g = 0; g < copied.size(); ++g) EXPECT_EQ(copied[g].Clocks, played[g].Clocks) << g + 1;
     ASSERT_EQ(
         std::system((std::string(PGN_EXTRACT) + " -s -Wepd -l" + log + " -o" + epd + " " + pgn).c_str()), 0);
     std::istringstream lines(Get("positions.epd"));

@@ -114,7 +114,7 @@ poll "the program is not thinking" thinking
 screen | grep -q "002  B[a-h][1-8]-" && fail "the program has moved instead of thinking on"
 kill -TERM "$pid"
 finished think 143
-grep -q "^1\. e4 h6 2\. a3 " "$work/think/partie.pgn" || fail "the moves before were lost"
+moves_of "$work/think/partie.pgn" | grep -q "  1\. e4 h6 2\. a3 " || fail "the moves before were lost"
 pass
 
 # The printer's path is a directory, and a position file vanishes before it is loaded again or cannot be
@@ -193,7 +193,7 @@ cmp -s -n "$(stat -c %s "$work/earlier.pgn")" "$work/earlier.pgn" "$work/full/pa
 rm "$work/full/filler"
 tm send-keys -t run d 7 d 5
 wait_for "Be2-e4  001  Bd7-d5"
-updated() { grep -q "^1\. e4 d5 " "$work/full/partie.pgn"; }
+updated() { moves_of "$work/full/partie.pgn" | grep -q "  1\. e4 d5 "; }
 poll "the record was not brought up to date" updated
 cmp -s -n "$(stat -c %s "$work/earlier.pgn")" "$work/earlier.pgn" "$work/full/partie.pgn" ||
   fail "the earlier game in partie.pgn was damaged"
