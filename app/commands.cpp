@@ -43,20 +43,20 @@ EntryResult ImmediateCommand(Program& program) {
     GameState& g = program.Game;
     EntryResult result = EntryResult::kEntered;
     switch (in.CommandCode) {
-        case kCommandQuit:
+        case Command::kQuit:
             g.QuitRequested = true;
             result = EntryResult::kStopProgram;
             break;
-        case kCommandMultiMove:
+        case Command::kMultiMove:
             ToggleSwitch(g.Search.Multi);
             in.InputLine.clear();
             break;
-        case kCommandAutoPlay:
+        case Command::kAutoPlay:
             g.Search.Multi = false;
             ToggleSwitch(g.AutoPlay);
             in.InputLine = "Spiel";  // the program moves next, also when AutoPlay was just switched off
             break;
-        case 0:
+        case Command::kNone:
             if (in.InputLine.empty() || in.InputLine[0] < 'A' || in.InputLine[0] > 'Z') {
                 in.InputLine.clear();
             } else if (!g.Search.Thinking) {
@@ -111,10 +111,10 @@ EntryResult ShowValues(Program& program) {
     int colour = kWhite, kind = kNone;
     bool shown = false;
     for (;;) {
-        if (Prompt(p, program.Display, in, "", 0) == EntryResult::kStopProgram)
+        if (Prompt(p, program.Display, in, "", Menu::kMain) == EntryResult::kStopProgram)
             return EntryResult::kStopProgram;
         const std::string& line = in.InputLine;
-        if (in.CommandCode == kCommandQuit || (line.empty() && shown)) {
+        if (in.CommandCode == Command::kQuit || (line.empty() && shown)) {
             RedrawBoard(program);
             shown = false;
             if (!line.empty()) break;
@@ -144,7 +144,7 @@ EntryResult ShowValues(Program& program) {
         shown = true;
     }
     in.InputLine.clear();
-    in.CommandCode = 0;
+    in.CommandCode = Command::kNone;
     UpdateBoard(p, program.Display, program.Pos);
     ShowMainCommands(p);
     return EntryResult::kEntered;
@@ -159,68 +159,68 @@ EntryResult ExecuteCommand(Program& program) {
     MatchMainCommand(in);
     g.Mode = GameMode::kAwaitInput;
     switch (in.CommandCode) {
-        case kCommandMove:
+        case Command::kMove:
             CarryOutMove(program);
             break;
-        case kCommandZeit: {
+        case Command::kZeit: {
             const EntryResult result = TimeDialog(program);
-            in.CommandCode = 0;
+            in.CommandCode = Command::kNone;
             if (result == EntryResult::kStopProgram) return result;
             break;
         }
-        case kCommandTakeBack:
+        case Command::kTakeBack:
             TakeBackPly(program, true);
             break;
-        case kCommandZu:
+        case Command::kZu:
             TakeBackPly(program, false);
             break;
-        case kCommandReplay:
+        case Command::kReplay:
             ReplayPly(program);
             break;
-        case kCommandBrettdrehe:
-        case kCommandBd:
+        case Command::kBrettdrehe:
+        case Command::kBd:
             ToggleSwitch(d.BoardFlipped);
             RedrawBoard(program);
             break;
-        case kCommandEdit: {
+        case Command::kEdit: {
             const EntryResult result = PositionEditor(program);
-            in.CommandCode = 0;
+            in.CommandCode = Command::kNone;
             if (result == EntryResult::kStopProgram) return result;
             UpdateBoard(p, d, program.Pos);
             AnnounceGameState(program);
             break;
         }
-        case kCommandNewGame:
+        case Command::kNewGame:
             HideMousePointer(p);
             NewGame(program);
             ShowMousePointer(p);
             ShowBothClocks(program);
             break;
-        case kCommandSpiel:
+        case Command::kSpiel:
             g.Mode = GameMode::kProgramTurn;
             break;
-        case kCommandInfo:
+        case Command::kInfo:
             ToggleSwitch(d.InfoOff);
             if (d.InfoOff) DrawPanels(p, d);
             break;
-        case kCommandTon:
+        case Command::kTon:
             ToggleSwitch(d.SoundOff);
             break;
-        case kCommandValue: {
+        case Command::kValue: {
             if (ShowValues(program) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
             UpdateBoard(p, d, program.Pos);
             AnnounceGameState(program);
             break;
         }
-        case kCommandSel:
+        case Command::kSel:
             SetSelective(program, !d.Selective);
             ShowSelectiveDigit(p, d);
             break;
-        case kCommandAn:
+        case Command::kAn:
             NewGame(program);
             ShowBothClocks(program);
             break;
-        case kCommandDr:
+        case Command::kDr:
             ToggleSwitch(d.PrinterOn);
             break;
         default:  // Data, and a line that is no command: nothing

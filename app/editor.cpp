@@ -186,27 +186,27 @@ EntryResult PositionEditor(Program& program) {
     while (!done) {
         UpdateBoard(p, program.Display, program.Pos);
         do {
-            if (Prompt(p, program.Display, program.Input, " ", 2) == EntryResult::kStopProgram)
+            if (Prompt(p, program.Display, program.Input, " ", Menu::kEditor) == EntryResult::kStopProgram)
                 return EntryResult::kStopProgram;
         } while (program.Input.InputLine.empty());
         switch (program.Input.CommandCode) {
-            case kEditQuit:
+            case Command::kEditQuit:
                 done = TryToLeave(program, changed);
                 break;
-            case kEditWhite:
-            case kEditSchwarz:
-                SetSide(program, program.Input.CommandCode == kEditWhite ? kWhite : kBlack);
+            case Command::kEditWhite:
+            case Command::kEditSchwarz:
+                SetSide(program, program.Input.CommandCode == Command::kEditWhite ? kWhite : kBlack);
                 changed = true;
                 break;
-            case kEditClear:
+            case Command::kEditClear:
                 ClearBoard(program.Pos);
                 changed = true;
                 break;
-            case kEditLaden:
+            case Command::kEditLaden:
                 if (LoadPosition(program, changed) == EntryResult::kStopProgram)
                     return EntryResult::kStopProgram;
                 break;
-            case kEditAbspeicher:
+            case Command::kEditAbspeicher:
                 if (SavePosition(program) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
                 break;
             default:

@@ -61,7 +61,7 @@ EntryResult PlayerTurn(Program& program) {
     g.Search.Thinking = false;
     g.Search.Pondering = false;
     do {
-        if (Prompt(program.Machine, program.Display, program.Input, " Zug:  ", 0) ==
+        if (Prompt(program.Machine, program.Display, program.Input, " Zug:  ", Menu::kMain) ==
             EntryResult::kStopProgram)
             return EntryResult::kStopProgram;
     } while (program.Input.InputLine.empty());

@@ -39,7 +39,7 @@ SearchEntry GameHooks::Entry() {
     // the main loop, but typed during a search it must not cut the search short. A legal move typed while
     // pondering is the line "Move" that ParsePlayerMove left.
     entry.IsMove = line == "Move";
-    entry.PlayBestNow = Owner.Input.CommandCode == kCommandSpiel;
+    entry.PlayBestNow = Owner.Input.CommandCode == Command::kSpiel;
     entry.PlayerMove = Owner.Game.PlayerMove;
     return entry;
 }

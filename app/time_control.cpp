@@ -69,21 +69,22 @@ EntryResult TimeDialog(Program& program) {
     GameState& game = program.Game;
     const TimeControl old = game.Control;
     ShowTimingCommands(program.Machine);
-    if (Prompt(program.Machine, program.Display, program.Input, " Stufe:  ", 1) == EntryResult::kStopProgram)
+    if (Prompt(program.Machine, program.Display, program.Input, " Stufe:  ", Menu::kTime) ==
+        EntryResult::kStopProgram)
         return EntryResult::kStopProgram;
-    const int code = program.Input.CommandCode;
-    if (program.Input.InputLine.empty() || code < kTimeNormal || code > kTimeAnalyse) {
+    const Command code = program.Input.CommandCode;
+    if (program.Input.InputLine.empty() || code < Command::kTimeNormal || code > Command::kTimeAnalyse) {
         ShowMainCommands(program.Machine);
         return EntryResult::kEntered;
     }
-    if (code == kTimeNormal) {
+    if (code == Command::kTimeNormal) {
         game.Control = TimeControl::kNormal;
         if (ReadTimeSetting(program, " Zugzeit(Sek): ", 5, old) == EntryResult::kStopProgram)
             return EntryResult::kStopProgram;
         // Both players are taken to have used exactly their nominal time so far.
         const int movesPlayed = program.Pos.PlyCount / 2;
         SetBothClocks(program, movesPlayed * game.TimeSetting);
-    } else if (code == kTimeTurnier) {
+    } else if (code == Command::kTimeTurnier) {
         game.Control = TimeControl::kTurnier;
         if (ReadTimeSetting(program, " Gesamtzeit :  ", 6, old) == EntryResult::kStopProgram)
             return EntryResult::kStopProgram;

@@ -80,7 +80,7 @@ void CheckScreen(const Platform& p) {
 }
 
 // The timing menu takes typed letters only, but a click on the board still gives its square there.
-void CheckCommand(const InputState& in, int mode) {
+void CheckCommand(const InputState& in, Menu menu) {
     const std::string& line = in.InputLine;
     Require(line.size() <= 10, "an entry longer than ten characters", line);
     // Code page 437 shows 127 as a glyph of its own: it is typed like any other character.
@@ -88,11 +88,11 @@ void CheckCommand(const InputState& in, int mode) {
         const int code = static_cast<unsigned char>(c);
         Require(code >= 32 && code <= 127 && !(c >= 'a' && c <= 'z'), "an entry character", line);
     }
-    if (in.CommandCode == 0) return;
+    if (in.CommandCode == Command::kNone) return;
     bool found = false;
     for (const CommandWord& w : CommandWords) {
         if (w.Code == in.CommandCode) {
-            Require(w.MenuMode == mode && MatchesWord(line, w.Word), "the code names another word", line);
+            Require(w.MenuMode == menu && MatchesWord(line, w.Word), "the code names another word", line);
             found = true;
         }
     }
@@ -136,8 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (result == EntryResult::kEntered)
                 Require(value == 0 || (value > 0 && value <= kMaxNumber), "a number out of its range");
         } else {
-            result = Prompt(p, program.Display, program.Input, " Zug:  ", entry);
-            if (result == EntryResult::kEntered) CheckCommand(program.Input, entry);
+            const Menu menu = static_cast<Menu>(entry);
+            result = Prompt(p, program.Display, program.Input, " Zug:  ", menu);
+            if (result == EntryResult::kEntered) CheckCommand(program.Input, menu);
         }
         CheckScreen(p);
         Require(program.Input.MarkedSquare == kNoSquare, "a square stays marked after the entry");

@@ -8,12 +8,36 @@
 namespace velmarik {
 
 const std::array<CommandWord, 30> CommandWords{{
-    {"MZMove", 0, 1},   {"AutoPlay", 0, 2},   {"Move", 0, 3},     {"Zeit", 0, 4},        {"-", 0, 5},
-    {"+", 0, 6},        {"Brettdrehe", 0, 7}, {"Edit", 0, 8},     {"NewGame", 0, 9},     {"Spiel", 0, 10},
-    {"Info", 0, 11},    {"Ton", 0, 12},       {"Value", 0, 13},   {"SEL", 0, 14},        {"Data", 0, 15},
-    {"An", 0, 16},      {"BD", 0, 17},        {"ZU", 0, 18},      {"DR", 0, 19},         {"Quit", 0, 20},
-    {"Normal", 1, 27},  {"Turnier", 1, 28},   {"Analyse", 1, 29}, {"Quit", 1, 30},       {"White", 2, 21},
-    {"Schwarz", 2, 22}, {"Clear", 2, 23},     {"Laden", 2, 24},   {"Abspeicher", 2, 25}, {"Quit", 2, 26},
+    {"MZMove", Menu::kMain, Command::kMultiMove},
+    {"AutoPlay", Menu::kMain, Command::kAutoPlay},
+    {"Move", Menu::kMain, Command::kMove},
+    {"Zeit", Menu::kMain, Command::kZeit},
+    {"-", Menu::kMain, Command::kTakeBack},
+    {"+", Menu::kMain, Command::kReplay},
+    {"Brettdrehe", Menu::kMain, Command::kBrettdrehe},
+    {"Edit", Menu::kMain, Command::kEdit},
+    {"NewGame", Menu::kMain, Command::kNewGame},
+    {"Spiel", Menu::kMain, Command::kSpiel},
+    {"Info", Menu::kMain, Command::kInfo},
+    {"Ton", Menu::kMain, Command::kTon},
+    {"Value", Menu::kMain, Command::kValue},
+    {"SEL", Menu::kMain, Command::kSel},
+    {"Data", Menu::kMain, Command::kData},
+    {"An", Menu::kMain, Command::kAn},
+    {"BD", Menu::kMain, Command::kBd},
+    {"ZU", Menu::kMain, Command::kZu},
+    {"DR", Menu::kMain, Command::kDr},
+    {"Quit", Menu::kMain, Command::kQuit},
+    {"Normal", Menu::kTime, Command::kTimeNormal},
+    {"Turnier", Menu::kTime, Command::kTimeTurnier},
+    {"Analyse", Menu::kTime, Command::kTimeAnalyse},
+    {"Quit", Menu::kTime, Command::kTimeQuit},
+    {"White", Menu::kEditor, Command::kEditWhite},
+    {"Schwarz", Menu::kEditor, Command::kEditSchwarz},
+    {"Clear", Menu::kEditor, Command::kEditClear},
+    {"Laden", Menu::kEditor, Command::kEditLaden},
+    {"Abspeicher", Menu::kEditor, Command::kEditAbspeicher},
+    {"Quit", Menu::kEditor, Command::kEditQuit},
 }};
 
 const std::array<AltKeyLetter, 13> AltKeyLetters{{
@@ -95,10 +119,10 @@ void EraseLastEcho(Platform& p, const std::string& text) {
     GoToField(p, PromptField, kEchoOffset + static_cast<int>(text.size()));
 }
 
-int MatchGroup(InputState& in, int mode) {
-    in.CommandCode = 0;
+Command MatchGroup(InputState& in, Menu menu) {
+    in.CommandCode = Command::kNone;
     for (const CommandWord& w : CommandWords) {
-        if (w.MenuMode == mode && MatchesWord(in.InputLine, w.Word)) {
+        if (w.MenuMode == menu && MatchesWord(in.InputLine, w.Word)) {
             in.CommandCode = w.Code;
             break;
         }
@@ -150,7 +174,8 @@ EntryResult ReadEntry(Platform& p, const DisplayState& d, InputState& in, std::s
             continue;
         }
         if (code < 32 || code > 127) continue;  // Esc and the other control keys
-        if (static_cast<int>(text.size()) >= kMaxEntry || (in.MenuMode == 1 && !(c >= 'A' && c <= 'Z')))
+        if (static_cast<int>(text.size()) >= kMaxEntry ||
+            (in.MenuMode == Menu::kTime && !(c >= 'A' && c <= 'Z')))
             continue;
         text += c;
         GoToField(p, PromptField, kEchoOffset + static_cast<int>(text.size()));
@@ -170,19 +195,17 @@ EntryResult ReadInput(Platform& p, const DisplayState& d, InputState& in) {
 
 EntryResult PollInput(Platform& p, const DisplayState& d, InputState& in) {
     in.InputLine.clear();
-    in.MenuMode = 0;
+    in.MenuMode = Menu::kMain;
     if (KeyWaiting(p) || AnyButtonDown(p)) return ReadInput(p, d, in);
     return EntryResult::kEntered;
 }
 
-EntryResult Prompt(Platform& p, DisplayState& d, InputState& in, std::string_view text, int mode) {
-    in.MenuMode = mode;
+EntryResult Prompt(Platform& p, DisplayState& d, InputState& in, std::string_view text, Menu menu) {
+    in.MenuMode = menu;
     ShowPrompt(p, d, text);
     EntryResult result = ReadInput(p, d, in);
     if (result == EntryResult::kStopProgram) return result;
-    if (mode == 0) MatchMainCommand(in);
-    if (mode == 1) MatchTimeCommand(in);
-    if (mode == 2) MatchEditCommand(in);
+    MatchGroup(in, menu);
     return result;
 }
 
@@ -193,14 +216,14 @@ bool MatchesWord(std::string_view line, std::string_view word) {
     return true;
 }
 
-int MatchMainCommand(InputState& in) {
-    return MatchGroup(in, 0);
+Command MatchMainCommand(InputState& in) {
+    return MatchGroup(in, Menu::kMain);
 }
-int MatchTimeCommand(InputState& in) {
-    return MatchGroup(in, 1);
+Command MatchTimeCommand(InputState& in) {
+    return MatchGroup(in, Menu::kTime);
 }
-int MatchEditCommand(InputState& in) {
-    return MatchGroup(in, 2);
+Command MatchEditCommand(InputState& in) {
+    return MatchGroup(in, Menu::kEditor);
 }
 
 }  // namespace velmarik

@@ -2,17 +2,21 @@
 // list in use, and the square a first click has marked. One per program.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace velmarik {
 
 inline constexpr int kNoSquare = -1;
 
+enum class Menu : std::uint8_t;
+enum class Command : std::uint8_t;
+
 struct InputState {
     bool MousePresent = false;     // set once by StartMouse when a driver answers
     std::string InputLine;         // at most 10 characters, upper case
-    int MenuMode = 0;              // 0 main commands, 1 timing menu, 2 position editor
-    int CommandCode = 0;           // of the last match; 0 = none
+    Menu MenuMode{};               // the word list of the prompt: main commands, timing menu, editor
+    Command CommandCode{};         // of the last match; kNone when none
     int MarkedSquare = kNoSquare;  // rank * 8 + file
 };
 

@@ -8,7 +8,7 @@ namespace {
 
 struct EntryCase {
     const char* Name;
-    int Mode;
+    Menu Mode;
     bool Flipped;
     void (*Script)(InputRig&);
     const char* Want;
@@ -17,69 +17,71 @@ struct EntryCase {
 
 TEST(Entry, EntriesAndTheirCommandCodes) {
     const EntryCase cases[] = {
-        {"typed move ends on its fourth character", 0, false, [](InputRig& r) { r.host.Keys("e2e4x"); },
-         "E2E4", 0},
-        {"N and Enter", 0, false, [](InputRig& r) { r.host.Keys("n").Enter(); }, "N", 9},
-        {"Q and Enter", 0, false, [](InputRig& r) { r.host.Keys("q\r"); }, "Q", 20},
-        {"X and Enter", 0, false, [](InputRig& r) { r.host.Keys("x\r"); }, "X", 0},
-        {"lower case", 0, false, [](InputRig& r) { r.host.Keys("sp\r"); }, "SP", 10},
-        {"Enter alone", 0, false, [](InputRig& r) { r.host.Keys("\r"); }, "", 0},
-        {"timing menu takes letters only", 1, false, [](InputRig& r) { r.host.Keys("1t+\r"); }, "T", 28},
-        {"editor Q", 2, false, [](InputRig& r) { r.host.Keys("q\r"); }, "Q", 26},
-        {"editor A", 2, false, [](InputRig& r) { r.host.Keys("a\r"); }, "A", 25},
-        {"two clicks", 0, false,
+        {"typed move ends on its fourth character", Menu::kMain, false,
+         [](InputRig& r) { r.host.Keys("e2e4x"); }, "E2E4", 0},
+        {"N and Enter", Menu::kMain, false, [](InputRig& r) { r.host.Keys("n").Enter(); }, "N", 9},
+        {"Q and Enter", Menu::kMain, false, [](InputRig& r) { r.host.Keys("q\r"); }, "Q", 20},
+        {"X and Enter", Menu::kMain, false, [](InputRig& r) { r.host.Keys("x\r"); }, "X", 0},
+        {"lower case", Menu::kMain, false, [](InputRig& r) { r.host.Keys("sp\r"); }, "SP", 10},
+        {"Enter alone", Menu::kMain, false, [](InputRig& r) { r.host.Keys("\r"); }, "", 0},
+        {"timing menu takes letters only", Menu::kTime, false, [](InputRig& r) { r.host.Keys("1t+\r"); }, "T",
+         28},
+        {"editor Q", Menu::kEditor, false, [](InputRig& r) { r.host.Keys("q\r"); }, "Q", 26},
+        {"editor A", Menu::kEditor, false, [](InputRig& r) { r.host.Keys("a\r"); }, "A", 25},
+        {"two clicks", Menu::kMain, false,
          [](InputRig& r) {
              r.ClickOn("e2");
              r.ClickOn("e4");
          },
          "E2E4", 0},
-        {"the same square twice starts over", 0, false,
+        {"the same square twice starts over", Menu::kMain, false,
          [](InputRig& r) {
              r.ClickOn("e2");
              r.ClickOn("e2").Keys("d2d4");
          },
          "D2D4", 0},
-        {"a drag is one click", 0, false, [](InputRig& r) { r.host.Drag(3, 3, 24, 15).Keys("a1"); }, "E2A1",
-         0},
-        {"flipped: top-left is h1", 0, true, [](InputRig& r) { r.host.Click(2, 3).Click(7, 4); }, "H1G1", 0},
-        {"clicks outside the board", 0, false,
+        {"a drag is one click", Menu::kMain, false, [](InputRig& r) { r.host.Drag(3, 3, 24, 15).Keys("a1"); },
+         "E2A1", 0},
+        {"flipped: top-left is h1", Menu::kMain, true, [](InputRig& r) { r.host.Click(2, 3).Click(7, 4); },
+         "H1G1", 0},
+        {"clicks outside the board", Menu::kMain, false,
          [](InputRig& r) { r.host.Click(42, 10).Click(60, 10).Click(20, 19).Keys("n\r"); }, "N", 9},
-        {"a click after three characters", 0, false,
+        {"a click after three characters", Menu::kMain, false,
          [](InputRig& r) {
              r.host.Keys("abc");
              r.ClickOn("e2").Enter();
          },
          "ABC", 0},
-        {"click, then typed", 0, false, [](InputRig& r) { r.ClickOn("e2").Keys("e4"); }, "E2E4", 0},
-        {"typed, then click", 0, false,
+        {"click, then typed", Menu::kMain, false, [](InputRig& r) { r.ClickOn("e2").Keys("e4"); }, "E2E4", 0},
+        {"typed, then click", Menu::kMain, false,
          [](InputRig& r) {
              r.host.Keys("e2");
              r.ClickOn("e4");
          },
          "E2E4", 0},
-        {"Alt+N at once", 0, false, [](InputRig& r) { r.host.Alt('n').Keys("x"); }, "N", 9},
-        {"Alt+N after E2", 0, false, [](InputRig& r) { r.host.Keys("e2").Alt('N'); }, "E2N", 0},
-        {"Alt+- takes back", 0, false, [](InputRig& r) { r.host.Key(53, 0); }, "-", 5},
-        {"Alt+Z", 0, false, [](InputRig& r) { r.host.Key(21, 0); }, "Z", 4},
-        {"eleven letters end at the fourth", 0, false, [](InputRig& r) { r.host.Keys("abcdefghijk"); },
-         "ABCD", 0},
-        {"backspace", 0, false, [](InputRig& r) { r.host.Keys("e3\b2e4"); }, "E2E4", 0},
-        {"backspace on nothing", 0, false, [](InputRig& r) { r.host.Keys("\b\bn\r"); }, "N", 9},
-        {"escape does nothing", 0, false,
+        {"Alt+N at once", Menu::kMain, false, [](InputRig& r) { r.host.Alt('n').Keys("x"); }, "N", 9},
+        {"Alt+N after E2", Menu::kMain, false, [](InputRig& r) { r.host.Keys("e2").Alt('N'); }, "E2N", 0},
+        {"Alt+- takes back", Menu::kMain, false, [](InputRig& r) { r.host.Key(53, 0); }, "-", 5},
+        {"Alt+Z", Menu::kMain, false, [](InputRig& r) { r.host.Key(21, 0); }, "Z", 4},
+        {"eleven letters end at the fourth", Menu::kMain, false,
+         [](InputRig& r) { r.host.Keys("abcdefghijk"); }, "ABCD", 0},
+        {"backspace", Menu::kMain, false, [](InputRig& r) { r.host.Keys("e3\b2e4"); }, "E2E4", 0},
+        {"backspace on nothing", Menu::kMain, false, [](InputRig& r) { r.host.Keys("\b\bn\r"); }, "N", 9},
+        {"escape does nothing", Menu::kMain, false,
          [](InputRig& r) {
              r.host.Keys(
                  "\x1b"
                  "n\x1b\r");
          },
          "N", 9},
-        {"other control and high characters", 0, false,
+        {"other control and high characters", Menu::kMain, false,
          [](InputRig& r) { r.host.Key(0, 0x81).Key(15, 9).Keys("n\r"); }, "N", 9},
-        {"a cursor key on an empty entry", 0, false,
+        {"a cursor key on an empty entry", Menu::kMain, false,
          [](InputRig& r) { r.host.Key(keys::kUp, 0).Key(keys::kF1, 0).Keys("e2e4"); }, "E2E4", 0},
-        {"a cursor key ends a typed entry", 0, false,
+        {"a cursor key ends a typed entry", Menu::kMain, false,
          [](InputRig& r) { r.host.Keys("e2").Key(keys::kLeft, 0); }, "E2", 0},
-        {"Ctrl+Break ends a typed entry", 0, false, [](InputRig& r) { r.host.Keys("mo").CtrlBreak(); }, "MO",
-         3},
+        {"Ctrl+Break ends a typed entry", Menu::kMain, false,
+         [](InputRig& r) { r.host.Keys("mo").CtrlBreak(); }, "MO", 3},
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -87,7 +89,7 @@ TEST(Entry, EntriesAndTheirCommandCodes) {
         c.Script(r);
         ASSERT_EQ(Prompt(r.p, r.d, r.in, " Zug:  ", c.Mode), EntryResult::kEntered);
         EXPECT_EQ(r.in.InputLine, c.Want);
-        EXPECT_EQ(r.in.CommandCode, c.Code);
+        EXPECT_EQ(static_cast<int>(r.in.CommandCode), c.Code);
         EXPECT_EQ(r.in.MarkedSquare, kNoSquare);
     }
 }
@@ -216,11 +218,11 @@ TEST(Entry, PollInputReadsOnlyWhenSomethingWaits) {
     {
         InputRig r;
         r.in.InputLine = "X";
-        r.in.MenuMode = 2;
+        r.in.MenuMode = Menu::kEditor;
         r.host.Keys("n\r");
         ASSERT_EQ(PollInput(r.p, r.d, r.in), EntryResult::kEntered);
         EXPECT_EQ(r.in.InputLine, "");
-        EXPECT_EQ(r.in.MenuMode, 0);
+        EXPECT_EQ(r.in.MenuMode, Menu::kMain);
         EXPECT_EQ(r.host.IdleCalls(), 0);
     }
     {
@@ -244,10 +246,10 @@ TEST(Entry, PollInputReadsOnlyWhenSomethingWaits) {
 TEST(Entry, PromptShowsItsTextAndLeavesTheAreaClear) {
     InputRig r;
     r.host.Keys("ti\r");
-    ASSERT_EQ(Prompt(r.p, r.d, r.in, " Stufe:  ", 1), EntryResult::kEntered);
-    EXPECT_EQ(r.in.MenuMode, 1);
+    ASSERT_EQ(Prompt(r.p, r.d, r.in, " Stufe:  ", Menu::kTime), EntryResult::kEntered);
+    EXPECT_EQ(r.in.MenuMode, Menu::kTime);
     EXPECT_EQ(r.in.InputLine, "TI");
-    EXPECT_EQ(r.in.CommandCode, 0);
+    EXPECT_EQ(r.in.CommandCode, Command::kNone);
     EXPECT_EQ(r.Text(17, 50, 56), " Stufe:");
     EXPECT_EQ(r.Text(17, 59, 70), "            ");
 }
@@ -255,29 +257,63 @@ TEST(Entry, PromptShowsItsTextAndLeavesTheAreaClear) {
 TEST(CommandWords, PrefixesMatchTheFirstWordInTableOrder) {
     struct Case {
         const char* Line;
-        int Mode, Code;
+        Menu Mode;
+        int Code;
     };
     const Case cases[] = {
-        {"M", 0, 1},    {"MO", 0, 3},         {"MOVE", 0, 3},        {"MZ", 0, 1},
-        {"A", 0, 2},    {"AN", 0, 16},        {"AU", 0, 2},          {"B", 0, 7},
-        {"BD", 0, 17},  {"BR", 0, 7},         {"Z", 0, 4},           {"ZU", 0, 18},
-        {"S", 0, 10},   {"SE", 0, 14},        {"D", 0, 15},          {"DR", 0, 19},
-        {"N", 0, 9},    {"E", 0, 8},          {"I", 0, 11},          {"T", 0, 12},
-        {"V", 0, 13},   {"Q", 0, 20},         {"-", 0, 5},           {"+", 0, 6},
-        {"q", 0, 20},   {"BRETTDREHE", 0, 7}, {"NEWGAMES", 0, 0},    {"", 0, 0},
-        {"E2E4", 0, 0}, {"X", 0, 0},          {"W", 0, 0},           {"N", 1, 27},
-        {"T", 1, 28},   {"A", 1, 29},         {"Q", 1, 30},          {"S", 1, 0},
-        {"W", 2, 21},   {"S", 2, 22},         {"C", 2, 23},          {"L", 2, 24},
-        {"A", 2, 25},   {"Q", 2, 26},         {"ABSPEICHER", 2, 25}, {"N", 2, 0},
+        {"M", Menu::kMain, 1},
+        {"MO", Menu::kMain, 3},
+        {"MOVE", Menu::kMain, 3},
+        {"MZ", Menu::kMain, 1},
+        {"A", Menu::kMain, 2},
+        {"AN", Menu::kMain, 16},
+        {"AU", Menu::kMain, 2},
+        {"B", Menu::kMain, 7},
+        {"BD", Menu::kMain, 17},
+        {"BR", Menu::kMain, 7},
+        {"Z", Menu::kMain, 4},
+        {"ZU", Menu::kMain, 18},
+        {"S", Menu::kMain, 10},
+        {"SE", Menu::kMain, 14},
+        {"D", Menu::kMain, 15},
+        {"DR", Menu::kMain, 19},
+        {"N", Menu::kMain, 9},
+        {"E", Menu::kMain, 8},
+        {"I", Menu::kMain, 11},
+        {"T", Menu::kMain, 12},
+        {"V", Menu::kMain, 13},
+        {"Q", Menu::kMain, 20},
+        {"-", Menu::kMain, 5},
+        {"+", Menu::kMain, 6},
+        {"q", Menu::kMain, 20},
+        {"BRETTDREHE", Menu::kMain, 7},
+        {"NEWGAMES", Menu::kMain, 0},
+        {"", Menu::kMain, 0},
+        {"E2E4", Menu::kMain, 0},
+        {"X", Menu::kMain, 0},
+        {"W", Menu::kMain, 0},
+        {"N", Menu::kTime, 27},
+        {"T", Menu::kTime, 28},
+        {"A", Menu::kTime, 29},
+        {"Q", Menu::kTime, 30},
+        {"S", Menu::kTime, 0},
+        {"W", Menu::kEditor, 21},
+        {"S", Menu::kEditor, 22},
+        {"C", Menu::kEditor, 23},
+        {"L", Menu::kEditor, 24},
+        {"A", Menu::kEditor, 25},
+        {"Q", Menu::kEditor, 26},
+        {"ABSPEICHER", Menu::kEditor, 25},
+        {"N", Menu::kEditor, 0},
     };
     for (const Case& c : cases) {
         InputState in;
         in.InputLine = c.Line;
-        int code = c.Mode == 0   ? MatchMainCommand(in)
-                   : c.Mode == 1 ? MatchTimeCommand(in)
-                                 : MatchEditCommand(in);
-        EXPECT_EQ(code, c.Code) << c.Line << " in mode " << c.Mode;
-        EXPECT_EQ(in.CommandCode, c.Code);
+        const Command code = c.Mode == Menu::kMain   ? MatchMainCommand(in)
+                             : c.Mode == Menu::kTime ? MatchTimeCommand(in)
+                                                     : MatchEditCommand(in);
+        EXPECT_EQ(static_cast<int>(code), c.Code) << c.Line << " in menu " << static_cast<int>(c.Mode);
+        EXPECT_EQ(in.CommandCode, code);
     }
     EXPECT_FALSE(MatchesWord("", "Quit"));
     EXPECT_TRUE(MatchesWord("qu", "Quit"));

@@ -102,7 +102,7 @@ class RandomHost : public Host {
         if (prompt.starts_with(" Datei:")) return kFileName;
         if (prompt.starts_with(" Zugzeit") || prompt.starts_with(" Gesamtzeit")) return kNumber;
         if (prompt.starts_with(" Stufe:")) return kTimeDialog;
-        if (Prog->Input.MenuMode == 2) return kEditor;
+        if (Prog->Input.MenuMode == Menu::kEditor) return kEditor;
         return kGameMode;
     }
 
@@ -111,7 +111,7 @@ class RandomHost : public Host {
         if (Prog == nullptr || !Fault.empty()) return;
         const Mode mode = CurrentMode();
         if (waiting) ++ModeVisits[mode];
-        if (Prog->Input.MenuMode == 2) return;
+        if (Prog->Input.MenuMode == Menu::kEditor) return;
         std::string fault = soak::PositionFault(Prog->Pos, true);
         const GameState& g = Prog->Game;
         if (fault.empty() && waiting && mode == kGameMode && g.Mode == GameMode::kAwaitInput &&
@@ -171,7 +171,7 @@ class RandomHost : public Host {
     std::string LegalMove() {
         Position copy = Prog->Pos;
         MoveBuffer legal;
-        const bool sound = Prog->Input.MenuMode != 2 && soak::PositionFault(copy, true).empty();
+        const bool sound = Prog->Input.MenuMode != Menu::kEditor && soak::PositionFault(copy, true).empty();
         const int n = sound ? GenerateLegalMoves(copy, legal) : 0;
         if (n == 0) {
             std::string token = SquareText() + SquareText();
@@ -261,7 +261,8 @@ class RandomHost : public Host {
         for (;;) {
             const CommandWord& w =
                 CommandWords[static_cast<std::size_t>(Pick(static_cast<int>(CommandWords.size())))];
-            if ((menu >= 0 && w.MenuMode != menu) || (w.Word == "Quit" && w.MenuMode == 0 && Pick(10) != 0))
+            if ((menu >= 0 && static_cast<int>(w.MenuMode) != menu) ||
+                (w.Word == "Quit" && w.MenuMode == Menu::kMain && Pick(10) != 0))
                 continue;
             std::string token(
                 w.Word.substr(0, static_cast<std::size_t>(1 + Pick(static_cast<int>(w.Word.size())))));
@@ -373,7 +374,7 @@ InputSoakResult RunInputSoak(std::uint32_t seed, int budget) {
         }
         StartProgram(*program, options);
         RunMainLoop(*program);
-        if (host.Fault.empty() && program->Input.MenuMode != 2) {
+        if (host.Fault.empty() && program->Input.MenuMode != Menu::kEditor) {
             std::string fault = soak::PositionFault(program->Pos, true);
             if (!fault.empty()) host.Fault = "on the way out: " + fault;
         }
