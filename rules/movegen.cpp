@@ -161,6 +161,145 @@ bool PawnMovePossible(const Position& pos, const Move& m) {
     return d == 2 * step && InOuterTwoRanks(m.From) && ops::At(pos, m.From + step).Kind == kNone;
 }
 
+// Castling, king side first: the tests of IsMovePossible, with the rights and the king's own square looked
+// up at most once for both wings. `put(to, from)` hears each castling move.
+template <typename Hear>
+inline void ForEachCastling(const Position& pos, int lastPly, Hear&& put) {
+    const Colour side = pos.SideToMove;
+    const Colour opponent = pos.Opponent;
+    const BoardCell* board = pos.Board.data();
+    int rights = -1;
+    int kingAttacked = -1;
+    for (int wing = 1; wing >= 0; --wing) {
+        const auto& squares = CastlingSquares[side][wing];
+        const Square to = squares[0];
+        const Square from = squares[1];
+        const Square mid = ToSquare((to + from) / 2);
+        if (board[to].Kind != 0 || board[mid].Kind != 0 || (wing == 0 && board[to - 1].Kind != 0)) continue;
+        if (rights < 0) rights = CastlingRightsAt(pos, side, lastPly);
+        if ((rights & (wing == 1 ? 2 : 1)) == 0) continue;
+        if (kingAttacked < 0) kingAttacked = ops::AttackedBy(pos, opponent, from) ? 1 : 0;
+        if (kingAttacked == 1) break;
+        if (ops::AttackedBy(pos, opponent, to) || ops::AttackedBy(pos, opponent, mid)) continue;
+        put(to, from);
+    }
+}
+
+// En passant after a double step, the capturer on the lower file first; `put(move)` hears each.
+template <typename Hear>
+inline void ForEachEnPassant(const Position& pos, int lastPly, Hear&& put) {
+    const Move& last = pos.GameHistory[lastPly];
+    if (!IsDoubleStep(last)) return;
+    Move ep{ToSquare((last.To + last.From) / 2), Square{}, 1, kPawn, kNone};
+    for (const int f : {last.To - 1, last.To + 1}) {
+        if (!OnBoard(f)) continue;
+        ep.From = ToSquare(f);
+        if (EnPassantPossible(pos, ep, lastPly)) put(ep);
+    }
+}
+
+// Every pseudo-legal move of the piece on `from` that GenerateMoves lists, in no particular order:
+// `hear(to, captured, special, piece)` for each, promotions once per new kind. The victims are those of
+// the capture map: enemy pieces other than the king that stand in the list.
+template <typename Hear>
+inline void ForEachMoveOf(const BoardCell* board, int side, int from, int kind, Hear&& hear) {
+    const int opponent = side ^ 1;
+    const auto isVictim = [board, opponent](int t) {
+        const BoardCell& cell = board[t];
+        return cell.Kind != 0 && cell.Kind != kKing && cell.Colour == opponent && cell.ListIndex < 16;
+    };
+    const auto promotions = [&hear](int t, int captured) {
+        for (int promoted = kQueen; promoted <= kKnight; ++promoted) hear(t, captured, 1, promoted);
+    };
+    switch (kind) {
+        case kKing:
+        case kKnight: {
+            const auto& steps = kind == kKing ? Directions : KnightOffsets;
+            for (int n = 7; n >= 0; --n) {
+                const int t = from + steps[n];
+                if (!OnBoard(t)) continue;
+                if (board[t].Kind == 0) {
+                    hear(t, kNone, 0, kind);
+                } else if (isVictim(t)) {
+                    hear(t, board[t].Kind, 0, kind);
+                }
+            }
+            break;
+        }
+        case kQueen:
+        case kRook:
+        case kBishop: {
+            const DirectionRange range = SliderDirections(ToKind(kind));
+            for (int n = range.High; n >= range.Low; --n) {
+                const int d = Directions[n];
+                int t = from + d;
+                for (; OnBoard(t) && board[t].Kind == 0; t += d) hear(t, kNone, 0, kind);
+                if (OnBoard(t) && isVictim(t)) hear(t, board[t].Kind, 0, kind);
+            }
+            break;
+        }
+        case kPawn: {
+            const int step = PawnStep[side];
+            const int t = from + step;
+            for (const int target : {t - 1, t + 1}) {
+                if (!OnBoard(target) || !isVictim(target)) continue;
+                if (OnBackRank(target)) {
+                    promotions(target, board[target].Kind);
+                } else {
+                    hear(target, board[target].Kind, 0, kPawn);
+                }
+            }
+            if (!OnBoard(t) || board[t].Kind != 0) break;
+            if (OnBackRank(t)) {
+                promotions(t, kNone);
+                break;
+            }
+            hear(t, kNone, 0, kPawn);
+            if (InOuterTwoRanks(from) && board[t + step].Kind == 0) hear(t + step, kNone, 0, kPawn);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// CountLegalMoves for a king not in check, or -1 when GenerateMoves would cut its list at kMaxMoves. An
+// ordinary move of a piece other than the king that is not pinned cannot expose the king (the answer
+// LeavesInCheck gives it without a look), so only the moves of the king and of pinned pieces, castling,
+// en passant and promotions are tested.
+int CountLegalMovesNotInCheck(Position& pos, int lastPly, const CheckContext& context) {
+    const Colour side = pos.SideToMove;
+    const BoardCell* board = pos.Board.data();
+    const auto own = PieceListOf(pos, side);  // a copy: the tests below make and take back moves
+    int listed = 0;
+    int illegal = 0;
+    const auto test = [&](const Move& m) {
+        ++listed;
+        if (ops::LeavesInCheck(pos, m, context)) ++illegal;
+    };
+    for (int i = pos.LastPiece[side]; i >= 0; --i) {
+        const PieceListEntry& entry = own[i];
+        if (entry.Kind == 0) continue;
+        const Square from = entry.Square;
+        if (entry.Kind == kKing || ((context.Pinned >> ops::Square64(from)) & 1) != 0) {
+            ForEachMoveOf(board, side, from, entry.Kind, [&](int to, int captured, int special, int piece) {
+                test(Move{ToSquare(to), from, static_cast<std::uint8_t>(special), ToKind(piece),
+                          ToKind(captured)});
+            });
+        } else {
+            ForEachMoveOf(board, side, from, entry.Kind, [&](int to, int captured, int special, int piece) {
+                if (special == 0) {
+                    ++listed;
+                } else {
+                    test(Move{ToSquare(to), from, 1, ToKind(piece), ToKind(captured)});
+                }
+            });
+        }
+    }
+    ForEachCastling(pos, lastPly, [&](Square to, Square from) { test(Move{to, from, 1, kKing, kNone}); });
+    ForEachEnPassant(pos, lastPly, [&](const Move& ep) { test(ep); });
+    return listed > kMaxMoves ? -1 : listed - illegal;
+}
 }  // namespace
 
 int GenerateMoves(const Position& pos, int lastPly, MoveBuffer& out) {
@@ -206,40 +345,14 @@ int GenerateMoves(const Position& pos, int lastPly, MoveBuffer& out) {
         }
     }
 
-    // Castling, king side first: the tests of IsMovePossible, with the rights and the king's own square
-    // looked up at most once for both wings.
-    {
-        int rights = -1;
-        int kingAttacked = -1;
-        for (int wing = 1; wing >= 0; --wing) {
-            const auto& squares = CastlingSquares[side][wing];
-            const Square to = squares[0];
-            const Square from = squares[1];
-            const Square mid = ToSquare((to + from) / 2);
-            if (board[to].Kind != 0 || board[mid].Kind != 0 || (wing == 0 && board[to - 1].Kind != 0))
-                continue;
-            if (rights < 0) rights = CastlingRightsAt(pos, side, lastPly);
-            if ((rights & (wing == 1 ? 2 : 1)) == 0) continue;
-            if (kingAttacked < 0) kingAttacked = ops::AttackedBy(pos, opponent, from) ? 1 : 0;
-            if (kingAttacked == 1) break;
-            if (ops::AttackedBy(pos, opponent, to) || ops::AttackedBy(pos, opponent, mid)) continue;
-            put = Put(put, Pack(to, from, 1, kKing, 0));
-        }
-    }
+    ForEachCastling(pos, lastPly,
+                    [&put](Square to, Square from) { put = Put(put, Pack(to, from, 1, kKing, 0)); });
 
     std::memcpy(put, quiet, static_cast<std::size_t>(q - quiet));
     put += q - quiet;
 
-    // En passant after a double step, the capturer on the lower file first.
-    const Move& last = pos.GameHistory[lastPly];
-    if (IsDoubleStep(last)) {
-        Move ep{ToSquare((last.To + last.From) / 2), Square{}, 1, kPawn, kNone};
-        for (const int f : {last.To - 1, last.To + 1}) {
-            if (!OnBoard(f)) continue;
-            ep.From = ToSquare(f);
-            if (EnPassantPossible(pos, ep, lastPly)) put = Put(put, Pack(ep.To, ep.From, 1, kPawn, 0));
-        }
-    }
+    ForEachEnPassant(pos, lastPly,
+                     [&put](const Move& ep) { put = Put(put, Pack(ep.To, ep.From, 1, kPawn, 0)); });
 
     const int count =
         std::min(static_cast<int>((put - listed) / static_cast<std::ptrdiff_t>(sizeof(Move))), kMaxMoves);
@@ -321,6 +434,20 @@ int GenerateLegalMoves(Position& pos, MoveBuffer& moves) {
         if (!ops::LeavesInCheck(pos, m)) moves[n++] = m;
     }
     return n;
+}
+
+int CountLegalMoves(Position& pos, int lastPly, const CheckContext& context) {
+    if (!context.InCheck) {
+        const int count = CountLegalMovesNotInCheck(pos, lastPly, context);
+        if (count >= 0) return count;
+    }
+    MoveBuffer moves;
+    const int count = GenerateMoves(pos, lastPly, moves);
+    int legal = 0;
+    for (const Move& m : moves.First(count)) {
+        if (!ops::LeavesInCheck(pos, m, context)) ++legal;
+    }
+    return legal;
 }
 
 }  // namespace velmarik

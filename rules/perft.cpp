@@ -24,19 +24,13 @@ void TakeBackLineMove(Position& pos, const Move& move) {
 }
 
 // Inside the line GameHistory[Ply - 1] is the last move made, as GenerateMoves expects. The moves of the
-// last ply are only tested and counted, not played.
+// last ply are only counted, not played, and most of them without a list.
 std::uint64_t CountLine(Position& pos, int depth) {
+    const CheckContext context = MakeCheckContext(pos);
+    if (depth == 1) return static_cast<std::uint64_t>(CountLegalMoves(pos, pos.Ply - 1, context));
     MoveBuffer moves;
     const int n = GenerateMoves(pos, pos.Ply - 1, moves);
     std::uint64_t nodes = 0;
-    const CheckContext context = MakeCheckContext(pos);
-    if (depth == 1) {
-        for (const Move& move : moves.First(n)) {
-            // LeavesKingInCheck, inlined: this loop is where perft spends its time.
-            if (!ops::LeavesInCheck(pos, move, context)) ++nodes;
-        }
-        return nodes;
-    }
     for (const Move& move : moves.First(n)) {
         if (LeavesKingInCheck(pos, move, context)) continue;
         PlayLineMove(pos, move);

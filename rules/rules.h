@@ -159,6 +159,10 @@ int CastlingRightsTakenBy(const Move& move, Colour colour);
 // The legal moves at the game level (Ply = index of the last move played) in the generator's order; returns
 // their number.
 int GenerateLegalMoves(Position& pos, MoveBuffer& moves);
+// How many legal moves SideToMove has with GameHistory[lastPly] as the last move made: the number of
+// GenerateMoves' moves that LeavesKingInCheck passes, counted without building the list unless the king
+// is in check. `context` is MakeCheckContext(pos).
+int CountLegalMoves(Position& pos, int lastPly, const CheckContext& context);
 inline bool MovesEqual(const Move& a, const Move& b) {
     return a == b;
 }

@@ -290,6 +290,42 @@ TEST(GenerateMoves, StopsAtTheListsCapacity) {
     EXPECT_EQ(got, std::vector<Move>(all.begin(), all.begin() + kMaxMoves));
 }
 
+// The count without a list against the legal list and against stockfish's perft 1: pinned pieces of every
+// kind, the king beside attacked squares, castling past an attacked square, en passant allowed and
+// refused, the king in check (counted from the list) and a position past the list's capacity.
+TEST(CountLegalMoves, CountsTheLegalList) {
+    struct Row {
+        const char* fen;
+        std::vector<std::string_view> moves;  // played first
+        int count;                            // -1: more than the list holds, compared with the list only
+    };
+    const Row rows[] = {
+        {"4r2k/8/8/b7/8/2N5/4R3/4K3 w - - 0 1", {}, 10},     // knight and rook pinned
+        {"4k3/8/8/8/8/5b2/4P3/3K4 w - - 0 1", {}, 5},        // a pinned pawn takes its pinner
+        {"4r2k/8/8/8/8/8/4P3/4K3 w - - 0 1", {}, 6},         // a pinned pawn steps along the pin
+        {"b3k3/1P6/8/8/8/8/8/7K w - - 0 1", {}, 7},          // a pinned pawn promotes by taking
+        {"8/2p5/8/K2P3r/8/8/8/4k3 b - - 0 1", {"c7c5"}, 5},  // en passant would expose the king
+        {"4k3/2p5/8/3P4/8/8/8/4K3 b - - 0 1", {"c7c5"}, 7},  // en passant allowed
+        {"r3k2r/8/8/8/8/8/5r2/R3K2R w KQkq - 0 1", {}, 22},  // f1 attacked: only the queen side
+        {"4k3/8/8/8/8/8/4K3/r6q w - - 0 1", {}, 4},          // the king between attacked ranks
+        {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", {}, 3},           // in check
+        {"4k3/8/8/8/1b6/8/4r3/4K3 w - - 0 1", {}, 3},        // in check, a pinned-looking bishop
+        {"Q1Q1Q1Q1/8/1Q1Q1Q1Q/8/Q1Q1Q1Q1/8/1Q1Q1Qpp/K5pk w - - 0 1", {}, -1},
+    };
+    for (const Row& row : rows) {
+        Position pos = FromFen(row.fen);
+        PlayAll(pos, row.moves);
+        MoveBuffer legal;
+        const int expected = GenerateLegalMoves(pos, legal);
+        const Position before = pos;
+        EXPECT_EQ(CountLegalMoves(pos, pos.Ply, MakeCheckContext(pos)), expected) << row.fen;
+        if (row.count >= 0) {
+            EXPECT_EQ(expected, row.count) << row.fen;
+        }
+        test::ExpectSameBoard(pos, before);
+    }
+}
+
 // Random games from varied positions: at every position the generator's list, IsMovePossible on it, both
 // forms of LeavesKingInCheck and make/take back are checked against the plain definitions.
 TEST(GenerateMoves, AgreesWithTheReferenceAlongRandomGames) {
@@ -336,6 +372,8 @@ TEST(GenerateMoves, AgreesWithTheReferenceAlongRandomGames) {
                     test::ExpectSameBoard(pos, before);
                     if (!reference) legal.push_back(m);
                 }
+                ASSERT_EQ(CountLegalMoves(pos, pos.Ply - 1, context), static_cast<int>(legal.size()))
+                    << ToFen(pos);
                 --pos.Ply;
                 ++positions;
                 if (legal.empty()) break;
