@@ -4,14 +4,6 @@
 
 namespace velmarik {
 
-namespace {
-
-bool IsCastling(const Move& move) {
-    return move.Special != 0 && move.Piece == kKing;
-}
-
-}  // namespace
-
 std::string MoveText(const Move& move) {
     if (move.Piece == 0) return "      ";
     if (IsCastling(move)) return move.To > move.From ? " 0-0  " : "0-0-0 ";

@@ -114,7 +114,7 @@ std::int16_t MoveGain(EvalTables& ev, const Position& pos, const Move& move, int
     const Square to = move.To;
     const Square from = move.From;
     const bool pawnMove = move.Piece == kPawn;
-    const bool enPassant = move.Special == 1 && pawnMove;
+    const bool enPassant = IsEnPassant(move);
 
     // The pawn files of this ply start from the parent's.
     ev.PawnFiles(ply) = ev.PawnFiles(ply - 1);

@@ -380,8 +380,8 @@ void NextMove(Position& pos) {
 
 bool IsMovePossible(const Position& pos, const Move& m) {
     if (!OnBoard(m.From) || !OnBoard(m.To) || m.Special > 1) return false;
-    if (m.Special == 1 && m.Piece == kKing) return CastlingPossible(pos, m);
-    if (m.Special == 1 && m.Piece == kPawn) return EnPassantPossible(pos, m, pos.Ply - 1);
+    if (IsCastling(m)) return CastlingPossible(pos, m);
+    if (IsEnPassant(m)) return EnPassantPossible(pos, m, pos.Ply - 1);
     const bool promotion = m.Special == 1;
     if (promotion && (m.Piece < kQueen || m.Piece > kKnight)) return false;
     if (!promotion && (m.Piece < kKing || m.Piece > kPawn)) return false;

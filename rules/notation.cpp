@@ -30,8 +30,7 @@ int SquareFromText(char fileLetter, char rankDigit) {
 std::string MoveToUci(const Move& move) {
     if (move.Piece == 0) return "0000";
     std::string text = SquareName(move.From) + SquareName(move.To);
-    if (move.Special == 1 && move.Piece >= kQueen && move.Piece <= kKnight)
-        text += kPromotionLetters[move.Piece];
+    if (IsPromotion(move)) text += kPromotionLetters[move.Piece];
     return text;
 }
 
@@ -52,8 +51,7 @@ std::optional<Move> ParseUciMove(Position& pos, std::string_view text) {
     for (int i = 0; i < n; ++i) {
         const Move& m = moves[i];
         if (m.From != *from || m.To != *to) continue;
-        const bool isPromotion = m.Special == 1 && m.Piece >= kQueen && m.Piece <= kKnight;
-        if (isPromotion ? m.Piece == promotion : promotion == 0) return m;
+        if (IsPromotion(m) ? m.Piece == promotion : promotion == 0) return m;
     }
     return std::nullopt;
 }

@@ -38,6 +38,17 @@ inline constexpr bool IsDoubleStep(const Move& m) {
     const int d = m.To - m.From;
     return m.Piece == kPawn && (d >= 32 || d <= -32);
 }
+// The three special moves (Special 1), told apart by Piece. Only 0 and 1 are moves: the generator makes
+// nothing else and IsMovePossible refuses any other value.
+inline constexpr bool IsCastling(const Move& m) {
+    return m.Special == 1 && m.Piece == kKing;
+}
+inline constexpr bool IsEnPassant(const Move& m) {
+    return m.Special == 1 && m.Piece == kPawn;
+}
+inline constexpr bool IsPromotion(const Move& m) {  // Piece is the new kind
+    return m.Special == 1 && m.Piece >= kQueen && m.Piece <= kKnight;
+}
 // The indices into Directions that a slider walks, from High down to Low: queen 7..0, rook 3..0 (the
 // straight lines), bishop 7..4 (the diagonals).
 struct DirectionRange {

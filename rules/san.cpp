@@ -12,14 +12,8 @@ namespace {
 
 constexpr std::string_view kSanLetters = " KQRBN";  // index = PieceKind; a pawn has none
 
-bool IsPromotion(const Move& m) {
-    return m.Special == 1 && m.Piece >= kQueen && m.Piece <= kKnight;
-}
-bool IsCastling(const Move& m) {
-    return m.Special == 1 && m.Piece == kKing;
-}
 bool IsCapture(const Move& m) {
-    return m.Captured != 0 || (m.Special == 1 && m.Piece == kPawn);
+    return m.Captured != 0 || IsEnPassant(m);
 }
 // The kind standing on From: a promotion is a pawn's move.
 int MovingKind(const Move& m) {

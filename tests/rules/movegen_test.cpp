@@ -105,6 +105,29 @@ TEST(GenerateMoves, CastlingConditions) {
     }
 }
 
+// Each generated move is at most one of the special kinds, and that kind is what it does on the board: the
+// king steps two files, the pawn takes diagonally onto an empty square, the pawn reaches the last rank.
+TEST(GenerateMoves, SpecialKindsNameWhatTheMoveDoes) {
+    Position pos = FromFen("r3k3/1P6/8/3pP3/8/8/8/R3K2R w KQq d6 0 1");
+    int castlings = 0, enPassants = 0, promotions = 0;
+    for (const Move& m : Generated(pos)) {
+        const int kinds = int{IsCastling(m)} + int{IsEnPassant(m)} + int{IsPromotion(m)};
+        EXPECT_EQ(kinds, m.Special) << MoveToUci(m);
+        const int files = (m.To & 7) - (m.From & 7);
+        EXPECT_EQ(IsCastling(m), m.Piece == kKing && (files == 2 || files == -2)) << MoveToUci(m);
+        EXPECT_EQ(IsEnPassant(m),
+                  CellOf(pos, m.From).Kind == kPawn && files != 0 && CellOf(pos, m.To).Kind == kNone)
+            << MoveToUci(m);
+        EXPECT_EQ(IsPromotion(m), CellOf(pos, m.From).Kind == kPawn && OnBackRank(m.To)) << MoveToUci(m);
+        castlings += IsCastling(m);
+        enPassants += IsEnPassant(m);
+        promotions += IsPromotion(m);
+    }
+    EXPECT_EQ(castlings, 2);
+    EXPECT_EQ(enPassants, 1);
+    EXPECT_EQ(promotions, 8);  // b8 and the capture on a8, four kinds each
+}
+
 TEST(GenerateMoves, NeverListsTheKingAsACapture) {
     // Only the editor could leave the side not to move in check; the generator still spares the king.
     Position pos;
