@@ -41,8 +41,7 @@ void NewGame(Program& program) {
     g.FullRedraw = false;
     ResetHistory(pos);
     program.Book.BookPlyLimit = program.Book.BookAvailable ? kBookPlyLimit : 0;
-    // The mark (Captured 1) that the game starts from the initial position: the book may follow it.
-    pos.GameHistory[-1].Captured = kKing;
+    MarkInitialPosition(pos.GameHistory[-1]);
     ResetClocks(program);
     pos.GameSide = kWhite;
     pos.PlyCount = 0;

@@ -226,7 +226,7 @@ void FindBookPosition(BookState& bk, Position& pos) {
         TakeBackMove(pos, pos.GameHistory[pos.Ply]);
     }
     const Move& mark = pos.GameHistory[pos.Ply];
-    if (mark.Piece == 0 && mark.Captured == 1) {  // the game began from the initial position
+    if (BeganAtInitialPosition(mark)) {
         ++pos.Ply;
         FollowBookLine(walk);
         --pos.Ply;

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Position pos;
     SetUpInitialPosition(pos);
     ResetHistory(pos);
-    pos.GameHistory[-1].Captured = kKing;  // the start mark of a game from the initial position
+    MarkInitialPosition(pos.GameHistory[-1]);
     const int plies = header[0] & 7;
     for (int ply = 0; ply <= plies; ++ply) {
         const std::string fen = ToFen(pos);

@@ -115,6 +115,14 @@ void TakeBackMove(Position& pos, const Move& move);
 // MakeMove and TakeBackMove.
 bool BoardAndListsAgree(const Position& pos);
 void ResetHistory(Position& pos);
+// The start mark: the history entry before a game's first move is a null move, and one whose Captured is
+// kKing says that the game began at the initial position, so that the opening book may follow it.
+inline void MarkInitialPosition(Move& start) {
+    start.Captured = kKing;
+}
+inline constexpr bool BeganAtInitialPosition(const Move& start) {
+    return start.Piece == kNone && start.Captured == kKing;
+}
 void CommitMove(Position& pos);
 void DiscardRedoMoves(Position& pos);
 // The game level's whole step for one move: DiscardRedoMoves when moves were taken back, then the move into

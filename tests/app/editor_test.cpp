@@ -101,7 +101,7 @@ TEST(PositionEditor, ARefusedQuitLeavesTheEditorOpenForCorrections) {
 TEST(PositionEditor, AChangedPositionStartsANewHistory) {
     AppRig r;
     Position& pos = r.prog.Pos;
-    pos.GameHistory[-1].Captured = kKing;  // the start-position mark the book looks for
+    MarkInitialPosition(pos.GameHistory[-1]);
     // e2e4 e7e5 played as the game plays them, then e7e5 taken back, so it waits to be replayed.
     const Move moves[] = {test::MoveOf(kPawn, "e2", "e4"), test::MoveOf(kPawn, "e7", "e5")};
     for (const Move& m : moves) {

@@ -35,7 +35,7 @@ inline Move MoveOfIndex(Position& pos, int index) {
 // A game from the initial position as the program starts one: the start mark under the first move.
 inline Position NewGameOf(const std::vector<std::string>& sans = {}) {
     Position pos = Initial();
-    pos.GameHistory[-1].Captured = kKing;  // the start mark
+    MarkInitialPosition(pos.GameHistory[-1]);
     for (const std::string& san : sans) {
         std::string error;
         const std::optional<Move> move = ParseSan(pos, san, error);

@@ -44,7 +44,7 @@ class BookTest : public ::testing::Test {
     // A game from the initial position, as the program starts one: the start mark under the first move.
     void NewGame() {
         Pos = test::Initial();
-        Pos.GameHistory[-1].Captured = kKing;  // the start mark
+        MarkInitialPosition(Pos.GameHistory[-1]);
         Book.BookPlyLimit = Book.BookAvailable ? kBookPlyLimit : 0;
     }
 

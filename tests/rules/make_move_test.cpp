@@ -197,7 +197,7 @@ TEST(RepetitionCount, KnightDances) {
     };
     for (const Row& row : rows) {
         Position pos = test::Initial();
-        pos.GameHistory[-1].Captured = kKing;  // the mark of a new game, ignored by the scans
+        MarkInitialPosition(pos.GameHistory[-1]);  // ignored by the scans
         for (int i = 0; i < row.dances; ++i) PlayAll(pos, dance);
         PlayAll(pos, row.after);
         EXPECT_EQ(RepetitionCount(pos), row.count) << row.dances << " dances + " << row.after.size();

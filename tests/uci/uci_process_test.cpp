@@ -283,7 +283,7 @@ std::set<std::string> BookChoices(const std::vector<std::string>& moves) {
     Position pos;
     std::string error;
     EXPECT_TRUE(SetFromFen(pos, kStartFen, error));
-    pos.GameHistory[-1].Captured = kKing;  // the start mark
+    MarkInitialPosition(pos.GameHistory[-1]);
     for (const std::string& uci : moves) {
         const std::optional<Move> move = ParseUciMove(pos, uci);
         EXPECT_TRUE(move.has_value()) << uci;
