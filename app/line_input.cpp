@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "app/program.h"
 #include "display/console.h"
@@ -148,8 +150,17 @@ bool ConvertNumber(std::string_view text, double& value) {
     double v = 0.0;
     const char* first = text.data() + number;
     const char* last = text.data() + text.size();
+#if defined(__cpp_lib_to_chars)
     auto [end, error] = std::from_chars(first, last, v, std::chars_format::general);
     if (error != std::errc() || end != last || !std::isfinite(v)) return false;
+#else
+    // A library without floating-point from_chars (the browser build's): its C locale is fixed, so strtod
+    // reads the point as the decimal point; the text is checked above and ends at `last`.
+    const std::string unsignedText(first, last);
+    char* end = nullptr;
+    v = std::strtod(unsignedText.c_str(), &end);
+    if (end != unsignedText.c_str() + unsignedText.size() || !std::isfinite(v)) return false;
+#endif
     value = negative ? -v : v;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace velmarik {
@@ -146,8 +147,15 @@ std::string FormatReal(double x, int width, int decimals) {
         text += digits;
     } else {
         char buffer[400];
+#if defined(__cpp_lib_to_chars)
         auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
         text.assign(buffer, result.ec == std::errc() ? result.ptr : buffer);
+#else
+        // A library without floating-point to_chars (the browser build's): its C locale is fixed, so
+        // printf writes the same digits.
+        const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
+        text.assign(buffer, n > 0 && n < static_cast<int>(sizeof buffer) ? static_cast<std::size_t>(n) : 0);
+#endif
     }
     if (static_cast<int>(text.size()) < width)
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');

@@ -16,10 +16,6 @@ namespace {
 // A repaint of the whole picture costs a few milliseconds with a software renderer: at most 30 a second
 // keep a thinking program's changes live without slowing its search much.
 constexpr int kPaintIntervalMs = 33;
-// A VGA runs its text mode at 70 frames a second: the cursor blinks every 8 frames, blinking
-// characters every 16.
-constexpr int kCursorHalfPeriodMs = 8 * 1000 / 70;
-constexpr int kBlinkHalfPeriodMs = 16 * 1000 / 70;
 // The cursor of the colour text mode: pixel rows 13 and 14 of a 16-row cell (11 and 12 of 14).
 constexpr int kCursorRowsFromBottom = 3;
 constexpr int kToneAmplitude = 4000;

@@ -1,8 +1,11 @@
 #include "platform/console_font.h"
 
+#ifndef VELMARIK_NO_ZLIB
 #include <zlib.h>
+#endif
 
 #include <cstdint>
+#include <cstdio>
 #include <unordered_map>
 
 #include "platform/cp437.h"
@@ -20,6 +23,21 @@ struct ConsoleFont {
     std::unordered_map<char32_t, int> GlyphOf;  // Unicode character to glyph index
 };
 
+#ifdef VELMARIK_NO_ZLIB
+// The browser build carries its fonts unpacked.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    data.clear();
+    std::uint8_t buffer[16384];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && data.size() < kMaxFontFile)
+        data.insert(data.end(), buffer, buffer + n);
+    const bool ok = std::ferror(f) == 0 && data.size() < kMaxFontFile;
+    std::fclose(f);
+    return ok;
+}
+#else
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data) {
     gzFile f = gzopen(path.c_str(), "rb");
     if (f == nullptr) return false;
@@ -32,6 +50,7 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data) {
     gzclose(f);
     return ok;
 }
+#endif
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& d, std::size_t at) {
     return static_cast<std::uint32_t>(d[at]) | static_cast<std::uint32_t>(d[at + 1]) << 8 |
@@ -146,7 +165,11 @@ bool ClaimedByOther(const ConsoleFont& f, int glyph, int code) {
 }  // namespace
 
 std::vector<std::string> DefaultConsoleFontPaths() {
+#ifdef VELMARIK_NO_ZLIB
+    return {"/usr/share/consolefonts/Uni2-VGA16.psf", "/usr/share/consolefonts/FullGreek-VGA16.psf"};
+#else
     return {"/usr/share/consolefonts/Uni2-VGA16.psf.gz", "/usr/share/consolefonts/FullGreek-VGA16.psf.gz"};
+#endif
 }
 
 bool LoadCodePage437Font(Font& font, std::span<const std::string> paths) {

@@ -1,18 +1,24 @@
 #include "platform/render.h"
 
+#ifndef VELMARIK_NO_PNG
 #include <png.h>
+#endif
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 namespace velmarik {
 
-void RenderScreen(const Platform& p, PixelImage& image) {
+namespace {
+
+// Every pixel of the cells, given to `put` as (x, y, colour) row by row; blinking characters show only
+// their background when `blinkOff`.
+template <class Put>
+void DrawCells(const Platform& p, bool blinkOff, Put&& put) {
     const Font& font = p.Video.Loaded;
     const int cellWidth = p.Video.CellWidth;
     const int cellHeight = font.Height;
-    image.Width = kScreenColumns * cellWidth;
-    image.Height = kScreenRows * cellHeight;
-    image.Pixels.assign(static_cast<std::size_t>(image.Width * image.Height), Rgb{});
     const bool pointer = PointerVisible(p);
     const int pointerColumn = p.Mouse.State.X / 8 + 1, pointerRow = p.Mouse.State.Y / 8 + 1;
     for (int row = 1; row <= kScreenRows; ++row) {
@@ -26,23 +32,61 @@ void RenderScreen(const Platform& p, PixelImage& image) {
             }
             const Rgb fg = TextPalette[Foreground(cell.Attr)];
             const Rgb bg = TextPalette[Background(cell.Attr)];
+            const bool hidden = blinkOff && (cell.Attr & 0x80) != 0;
             const auto& glyph = font.Glyphs[cell.Char];
             // In 9-dot cells the line-drawing codes C0h-DFh repeat their eighth column, others are blank
             // there.
             const bool lineGraphics = cell.Char >= 0xC0 && cell.Char <= 0xDF;
             for (int k = 0; k < cellHeight; ++k) {
-                const std::uint8_t bits = glyph[static_cast<std::size_t>(k)];
-                Rgb* out = &image.Pixels[static_cast<std::size_t>(((row - 1) * cellHeight + k) * image.Width +
-                                                                  (column - 1) * cellWidth)];
+                const std::uint8_t bits = hidden ? 0 : glyph[static_cast<std::size_t>(k)];
+                const int y = (row - 1) * cellHeight + k;
                 for (int l = 0; l < cellWidth; ++l) {
                     bool set = l < 8 ? (bits & (0x80 >> l)) != 0 : lineGraphics && (bits & 1) != 0;
-                    out[l] = set ? fg : bg;
+                    put((column - 1) * cellWidth + l, y, set ? fg : bg);
                 }
             }
         }
     }
 }
 
+}  // namespace
+
+void RenderScreen(const Platform& p, PixelImage& image) {
+    image.Width = kScreenColumns * p.Video.CellWidth;
+    image.Height = kScreenRows * p.Video.Loaded.Height;
+    image.Pixels.assign(static_cast<std::size_t>(image.Width * image.Height), Rgb{});
+    Rgb* out = image.Pixels.data();
+    const int width = image.Width;
+    DrawCells(p, false, [out, width](int x, int y, Rgb c) { out[y * width + x] = c; });
+}
+
+bool RenderScreenRgba(const Platform& p, bool cursorOn, bool blinkOff, std::span<std::uint8_t> out,
+                      int& width, int& height) {
+    const int cellWidth = p.Video.CellWidth, cellHeight = p.Video.Loaded.Height;
+    width = kScreenColumns * cellWidth;
+    height = kScreenRows * cellHeight;
+    if (out.size() < static_cast<std::size_t>(width * height * 4)) return false;
+    std::uint8_t* bytes = out.data();
+    const int w = width;
+    auto put = [bytes, w](int x, int y, Rgb c) {
+        std::uint8_t* px = bytes + static_cast<std::ptrdiff_t>((y * w + x) * 4);
+        px[0] = c.R, px[1] = c.G, px[2] = c.B, px[3] = 0xFF;
+    };
+    DrawCells(p, blinkOff, put);
+    if (cursorOn) {
+        // The cursor of the colour text mode: an underline in its cell's colour, pixel rows 13 and 14 of a
+        // 16-row cell (11 and 12 of 14).
+        const int column = std::clamp(p.Screen.CursorColumn, 1, kScreenColumns);
+        const int row = std::clamp(p.Screen.CursorRow, 1, kScreenRows);
+        const Rgb fg = TextPalette[Foreground(p.Screen.At(column, row).Attr)];
+        for (int k = cellHeight - 3; k < cellHeight - 1; ++k)
+            for (int l = 0; l < cellWidth; ++l)
+                put((column - 1) * cellWidth + l, (row - 1) * cellHeight + k, fg);
+    }
+    return true;
+}
+
+#ifndef VELMARIK_NO_PNG
 bool WritePng(const PixelImage& image, const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
@@ -79,5 +123,7 @@ bool SaveScreenPng(const Platform& p, const std::string& path) {
     RenderScreen(p, image);
     return WritePng(image, path);
 }
+
+#endif
 
 }  // namespace velmarik

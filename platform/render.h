@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,18 @@ struct PixelImage {
 };
 
 void RenderScreen(const Platform& p, PixelImage& image);
+// A VGA runs its text mode at 70 frames a second: the cursor blinks every 8 frames, blinking characters
+// every 16.
+inline constexpr int kCursorHalfPeriodMs = 8 * 1000 / 70;
+inline constexpr int kBlinkHalfPeriodMs = 16 * 1000 / 70;
+// The same pixels as RGBA bytes, row by row, for a host that hands them to a canvas as they are, with the
+// text cursor (`cursorOn`) and blinking characters in their off half (`blinkOff`) as a VGA shows them.
+// Sets the picture's size; false when `out` is too small for it (kMaxFrameBytes always suffices).
+inline constexpr std::size_t kMaxFrameBytes =
+    std::size_t{kScreenColumns} * 9 * kScreenRows * kMaxCellHeight * 4;
+bool RenderScreenRgba(const Platform& p, bool cursorOn, bool blinkOff, std::span<std::uint8_t> out,
+                      int& width, int& height);
+// Not in the browser build, which has no libpng.
 bool WritePng(const PixelImage& image, const std::string& path);
 bool SaveScreenPng(const Platform& p, const std::string& path);
 

@@ -1,0 +1,211 @@
+#include "hosts/browser.h"
+
+#include <emscripten.h>
+#include <emscripten/threading.h>
+
+#include <algorithm>
+#include <atomic>
+#include <span>
+
+#include "hosts/key_map.h"
+#include "hosts/terminal_input.h"
+#include "platform/keys.h"
+
+namespace velmarik {
+
+namespace {
+
+// Frames are rendered at most this often while the program runs on; the page repaints its canvas from
+// the last one at its own rate, so the search loses little to drawing.
+constexpr int kPaintIntervalMs = 33;
+
+void PushText(Platform& p, char32_t c) {
+    // The character as UTF-8, read as the terminal's text is: code page 437 where it has the character.
+    std::uint8_t bytes[4];
+    std::size_t n = 0;
+    if (c < 0x80) {
+        bytes[n++] = static_cast<std::uint8_t>(c);
+    } else if (c < 0x800) {
+        bytes[n++] = static_cast<std::uint8_t>(0xC0 | c >> 6);
+        bytes[n++] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes[n++] = static_cast<std::uint8_t>(0xE0 | c >> 12);
+        bytes[n++] = static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F));
+        bytes[n++] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    } else if (c < 0x110000) {
+        bytes[n++] = static_cast<std::uint8_t>(0xF0 | c >> 18);
+        bytes[n++] = static_cast<std::uint8_t>(0x80 | (c >> 12 & 0x3F));
+        bytes[n++] = static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F));
+        bytes[n++] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    }
+    std::span<const std::uint8_t> rest(bytes, n);
+    while (!rest.empty()) {
+        TerminalEvent key;
+        const std::size_t taken = DecodeTerminalInput(rest, false, key);
+        if (taken == 0) break;
+        if (key.Kind == TerminalEvent::Type::kKey) PushKey(p, key.ScanCode, key.CharCode);
+        rest = rest.subspan(taken);
+    }
+}
+
+}  // namespace
+
+void TakeBrowserEvent(Platform& p, std::int32_t kind, std::int32_t a, std::int32_t b, std::int32_t c) {
+    const bool shift = (c & kModShift) != 0, ctrl = (c & kModCtrl) != 0, alt = (c & kModAlt) != 0;
+    switch (static_cast<BrowserEvent>(kind)) {
+        case BrowserEvent::kNamedKey: {
+            const auto named = NamedKeys();
+            if (a < 0 || static_cast<std::size_t>(a) >= named.size()) return;
+            const NamedKey& k = named[static_cast<std::size_t>(a)];
+            const bool shiftTab = k.ScanCode == keys::kTab && shift;
+            PushKey(p, k.ScanCode, shiftTab ? 0 : k.CharCode);
+            return;
+        }
+        case BrowserEvent::kCharacter: {
+            if (ctrl || alt) {
+                std::uint8_t scan = 0, ch = 0;
+                const int lower = a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a;
+                if (TranslateKeyCombination(lower, ctrl, alt, scan, ch)) PushKey(p, scan, ch);
+                return;
+            }
+            if (a > 0) PushText(p, static_cast<char32_t>(a));
+            return;
+        }
+        case BrowserEvent::kMouse: {
+            // Driver units are 8 per cell whatever the cell's size in pixels.
+            const int cellWidth = std::max(1, p.Video.CellWidth),
+                      cellHeight = std::max(1, p.Video.Loaded.Height);
+            const int x = std::clamp(a * 8 / cellWidth, 0, kScreenColumns * 8 - 1);
+            const int y = std::clamp(b * 8 / cellHeight, 0, kScreenRows * 8 - 1);
+            // Plain motion only moves the pointer; it must not crowd out a press or release.
+            if ((c & kMouseMotionOnly) != 0 && p.Mouse.PendingCount > kMouseQueueSize / 2) return;
+            PushMouseState(p, x, y, c & 7);
+            return;
+        }
+        case BrowserEvent::kNone:
+            return;
+    }
+}
+
+bool BrowserHost::Start(std::string& error) {
+    const auto base = reinterpret_cast<std::uintptr_t>(&Shared);
+    // The page learns the places of the fields and the names of the keys that it sends as table rows.
+    std::string names;
+    for (const NamedKey& k : NamedKeys()) {
+        if (!names.empty()) names += ' ';
+        names += k.Name;
+    }
+    const int attached = MAIN_THREAD_EM_ASM_INT(
+        {
+            if (!Module["velmarikAttach"]) return 0;
+            Module["velmarikAttach"]({
+                wake : $0,
+                head : $1,
+                tail : $2,
+                frameCount : $3,
+                frameWidth : $4,
+                frameHeight : $5,
+                events : $6,
+                frame : $7,
+                frameCells : $8,
+                ringSize : $9,
+                keyNames : UTF8ToString($10).split(" ")
+            });
+            return 1;
+        },
+        base + offsetof(BrowserShared, Wake), base + offsetof(BrowserShared, Head),
+        base + offsetof(BrowserShared, Tail), base + offsetof(BrowserShared, FrameCount),
+        base + offsetof(BrowserShared, FrameWidth), base + offsetof(BrowserShared, FrameHeight),
+        base + offsetof(BrowserShared, Events), base + offsetof(BrowserShared, Frame),
+        base + offsetof(BrowserShared, FrameCells), kEventRingSize, names.c_str());
+    if (attached == 0) {
+        error =
+            "no page to play on: the game runs in the browser (index.html); here only perft, bench and pgn";
+        return false;
+    }
+    return true;
+}
+
+void BrowserHost::Pump(Platform& p) {
+    const std::int32_t head = Shared.Head.load(std::memory_order_acquire);
+    std::int32_t tail = Shared.Tail.load(std::memory_order_relaxed);
+    while (tail != head) {
+        const auto at = static_cast<std::size_t>(tail & (kEventRingSize - 1)) * 4;
+        TakeBrowserEvent(p, Shared.Events[at], Shared.Events[at + 1], Shared.Events[at + 2],
+                         Shared.Events[at + 3]);
+        ++tail;
+    }
+    Shared.Tail.store(tail, std::memory_order_release);
+}
+
+void BrowserHost::Idle(Platform& p, int maxMs) {
+    const std::int32_t seen = Shared.Wake.load(std::memory_order_acquire);
+    Present(p);
+    if (Shared.Head.load(std::memory_order_acquire) == Shared.Tail.load(std::memory_order_relaxed)) {
+        // A frame held back by the paint interval is due before the wait would end.
+        int waitMs = std::max(1, maxMs);
+        if (!Painted || p.Screen.Cells != ShownCells)
+            waitMs = std::clamp(static_cast<int>(LastPaintMs + kPaintIntervalMs - MonotonicMs()), 1, waitMs);
+        emscripten_futex_wait(&Shared.Wake, static_cast<std::uint32_t>(seen), waitMs);
+    }
+    Pump(p);
+}
+
+void BrowserHost::Present(const Platform& p) {
+    const std::int64_t now = MonotonicMs();
+    if (Painted && now - LastPaintMs < kPaintIntervalMs) return;
+    const int phase = static_cast<int>((now / kCursorHalfPeriodMs) % 2 == 0) |
+                      static_cast<int>((now / kBlinkHalfPeriodMs) % 2 == 0) << 1;
+    const bool pointer = PointerVisible(p);
+    const int cursor = p.Screen.CursorRow * 256 + p.Screen.CursorColumn;
+    bool blinking = false;
+    for (const Cell& c : p.Screen.Cells) blinking |= (c.Attr & 0x80) != 0;
+    // The cursor blinks always; the character blink matters only when a cell blinks.
+    const int shownPhase = phase & (blinking ? 3 : 1);
+    const bool changed =
+        !Painted || p.Screen.Cells != ShownCells || p.Video.Loaded.Glyphs != ShownGlyphs ||
+        p.Video.CellWidth != ShownCellWidth || shownPhase != ShownPhase || cursor != ShownCursor ||
+        pointer != ShownPointer ||
+        (pointer && (p.Mouse.State.X / 8 != ShownMouse.X / 8 || p.Mouse.State.Y / 8 != ShownMouse.Y / 8));
+    if (!changed) return;
+    ShownCells = p.Screen.Cells;
+    ShownGlyphs = p.Video.Loaded.Glyphs;
+    ShownCellWidth = p.Video.CellWidth;
+    ShownPhase = shownPhase;
+    ShownCursor = cursor;
+    ShownPointer = pointer;
+    ShownMouse = p.Mouse.State;
+    Painted = true;
+    LastPaintMs = now;
+    const std::int32_t count = Shared.FrameCount.load(std::memory_order_relaxed);
+    Shared.FrameCount.store(count + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    int width = 0, height = 0;
+    RenderScreenRgba(p, (shownPhase & 1) != 0, blinking && (shownPhase & 2) == 0, Shared.Frame, width,
+                     height);
+    for (std::size_t i = 0; i < p.Screen.Cells.size(); ++i) {
+        Shared.FrameCells[2 * i] = p.Screen.Cells[i].Char;
+        Shared.FrameCells[2 * i + 1] = p.Screen.Cells[i].Attr;
+    }
+    Shared.FrameWidth = width;
+    Shared.FrameHeight = height;
+    Shared.FrameCount.store(count + 2, std::memory_order_release);
+}
+
+void BrowserHost::Tone(Platform& p, int hertz) {
+    (void)p;
+    hertz = std::clamp(hertz, 0, 20000);
+    if (hertz == SoundingHertz) return;
+    SoundingHertz = hertz;
+    MAIN_THREAD_ASYNC_EM_ASM(
+        {
+            if (Module["velmarikTone"]) Module["velmarikTone"]($0);
+        },
+        hertz);
+}
+
+void BrowserHost::Silence(Platform& p) {
+    Tone(p, 0);
+}
+
+}  // namespace velmarik

@@ -1,0 +1,27 @@
+// The keys that carry no text (Enter, the arrows, F1-F12 ...) and the PC keys they give, in one table for
+// the hosts that get named keys from their system: the window (SDL) and the browser (the DOM's key names,
+// which are the names here). Keys with text come through the terminal decoder, Alt and Ctrl combinations
+// through TranslateKeyCombination.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace velmarik {
+
+struct NamedKey {
+    std::string_view Name;  // as KeyboardEvent.key names it
+    std::uint8_t ScanCode, CharCode;
+};
+
+std::span<const NamedKey> NamedKeys();
+// The row of this name, or nullptr.
+const NamedKey* FindNamedKey(std::string_view name);
+
+// A key pressed with Alt or Ctrl (a character key: `ch` is its character without Shift, as the layout
+// gives it): the PC key, and true; false when the combination gives no key. Alt with AltGr counts as
+// neither: that is how a German keyboard types @ and \.
+bool TranslateKeyCombination(int ch, bool ctrl, bool alt, std::uint8_t& scanCode, std::uint8_t& charCode);
+
+}  // namespace velmarik
