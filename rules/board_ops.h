@@ -82,13 +82,21 @@ inline void RestorePiece(Position& pos, PieceKind kind, Colour colour, Square x)
     entry.Kind = kind;
 }
 
-// LastOfficer only ever grows, so that a promoted piece stays inside the attack test's range.
+// A promotion raises LastOfficer, so that the promoted piece stays inside the attack test's range; taking
+// it back lowers it again over the pawns above the last officer, so that the walks over the officers do not
+// pass every pawn for the rest of the search. It stops at an empty entry, which may be a captured promoted
+// piece that a take back restores.
 inline void ChangeKind(Position& pos, Square x, PieceKind kind) {
     BoardCell& cell = CellOf(pos, x);
     cell.Kind = kind;
-    Entry(pos, cell.Colour, cell.ListIndex).Kind = kind;
+    auto& list = pos.PieceList[cell.Colour];
+    list[cell.ListIndex].Kind = kind;
     std::int8_t& lastOfficer = pos.LastOfficer[cell.Colour];
-    if (cell.ListIndex > lastOfficer) lastOfficer = cell.ListIndex;
+    if (kind != kPawn) {
+        if (cell.ListIndex > lastOfficer) lastOfficer = cell.ListIndex;
+    } else if (cell.ListIndex == lastOfficer) {
+        while (lastOfficer >= 0 && list[lastOfficer].Kind == kPawn) --lastOfficer;
+    }
 }
 
 // King side: the rook goes from t + 1 to t - 1; queen side from t - 2 to t + 1.

@@ -3,6 +3,8 @@
 // brings cut-offs early, and the generator stops at the first move TryMove answers kStop. Victims come
 // from the opponent's piece list (queen first, pawns last) and attackers from the own list in reverse
 // (pawns, knights, ..., king), which gives most-valuable-victim, least-valuable-attacker without sorting.
+#include <bit>
+
 #include "rules/board_ops.h"
 #include "rules/rules.h"
 #include "search/search_context.h"
@@ -27,6 +29,59 @@ inline bool OwnPawnOn(const Position& pos, Square square) {
 // Offers the move in the current slot; true when TryMove asked the generator to stop.
 inline bool Offer(SearchContext& c, NodeState& n) {
     return TryMove(c, n) == TryResult::kStop;
+}
+
+void GatherOfficers(const Position& pos, NodeState& n) {
+    const Colour side = pos.SideToMove;
+    const auto& list = PieceListOf(pos, side);
+    int count = 0;
+    for (int i = pos.LastOfficer[side]; i >= 0; --i) {
+        const PieceListEntry& e = list[i];
+        if (e.Kind == kNone || e.Kind == kPawn) continue;
+        n.Officers[static_cast<std::size_t>(count++)] = {e.Square, e.Kind};
+    }
+    n.OfficerCount = static_cast<std::int8_t>(count);
+}
+
+// Who captures which victim, found in one walk over each officer's steps and rays: the first piece met
+// is the one it reaches.
+void BuildCaptureMap(SearchContext& c, NodeState& n) {
+    const Position& pos = c.Pos;
+    if (n.OfficerCount < 0) GatherOfficers(pos, n);
+    const BoardCell* board = pos.Board.data();
+    const Colour opponent = pos.Opponent;
+    n.Capturers.fill(0);
+    const auto note = [&](int t, int k) {
+        const BoardCell& cell = board[t];
+        if (cell.Kind != kNone && cell.Colour == opponent && cell.ListIndex < 16)
+            n.Capturers[cell.ListIndex] |= static_cast<std::uint16_t>(1u << k);
+    };
+    for (int k = 0; k < n.OfficerCount; ++k) {
+        const NodeState::Officer officer = n.Officers[static_cast<std::size_t>(k)];
+        const int from = officer.Square;
+        switch (officer.Kind) {
+            case kKing:
+            case kKnight: {
+                const auto& steps = officer.Kind == kKing ? Directions : KnightOffsets;
+                for (int d = 7; d >= 0; --d) {
+                    const int t = from + steps[d];
+                    if (OnBoard(t)) note(t, k);
+                }
+                break;
+            }
+            default: {
+                const DirectionRange range = SliderDirections(officer.Kind);
+                for (int d = range.High; d >= range.Low; --d) {
+                    const int step = Directions[d];
+                    int t = from + step;
+                    while (OnBoard(t) && board[t].Kind == kNone) t += step;
+                    if (OnBoard(t)) note(t, k);
+                }
+                break;
+            }
+        }
+    }
+    n.CaptureMapReady = true;
 }
 
 // Offers the moves of one stage; true when TryMove asked to stop.
@@ -56,16 +111,24 @@ bool TryStage(SearchContext& c, NodeState& n, Stage stage) {
                 if (m.Piece != 0 && IsMovePossible(pos, m) && Offer(c, n)) return true;
             }
             return false;
-        case Stage::kCaptures:
-            // The king, entry 0, is never a target; the last move's square was done as recaptures.
+        case Stage::kCaptures: {
+            BuildCaptureMap(c, n);
+            // The king, entry 0, is never a target; the last move's square was done as recaptures. A victim
+            // that neither an officer nor a pawn can take offers nothing.
+            const int pawnStep = PawnStep[side];
             for (int i = 1; i <= pos.LastPiece[opponent]; ++i) {
                 const PieceListEntry& victim = PieceListOf(pos, opponent)[i];
-                if (victim.Kind != 0 && (p.Piece == 0 || victim.Square != p.To) &&
-                    TryCapturesOn(c, n, victim.Square)) {
-                    return true;
+                if (victim.Kind == 0 || (p.Piece != 0 && victim.Square == p.To)) continue;
+                if (n.Capturers[i] == 0) {
+                    const int base = victim.Square - pawnStep;
+                    const bool pawn = (OnBoard(base - 1) && OwnPawnOn(pos, ToSquare(base - 1))) ||
+                                      (OnBoard(base + 1) && OwnPawnOn(pos, ToSquare(base + 1)));
+                    if (!pawn) continue;
                 }
+                if (TryCapturesOn(c, n, victim.Square)) return true;
             }
             return false;
+        }
         case Stage::kSeventhRankPawn: {
             if (!n.Quiescent) return false;
             const int square = c.Tables.SeventhRankPawn[ply];
@@ -123,12 +186,22 @@ bool TryCapturesOn(SearchContext& c, NodeState& n, Square target) {
     }
 
     // Pieces from the list, king last; a king capture onto a defended square is rejected as illegal.
-    for (int i = pos.LastOfficer[side]; i >= 0; --i) {
-        const PieceListEntry& e = PieceListOf(pos, side)[i];
-        if (e.Kind == kNone || e.Kind == kPawn) continue;
-        if (!ops::Reaches(pos, e.Kind, e.Square, target)) continue;
-        m.From = e.Square;
-        m.Piece = e.Kind;
+    if (n.OfficerCount < 0) GatherOfficers(pos, n);
+    const BoardCell& victim = CellOf(pos, target);
+    if (n.CaptureMapReady && victim.ListIndex < 16 && victim.Colour == pos.Opponent) {
+        for (unsigned mask = n.Capturers[victim.ListIndex]; mask != 0; mask &= mask - 1) {
+            const NodeState::Officer& officer = n.Officers[static_cast<std::size_t>(std::countr_zero(mask))];
+            m.From = officer.Square;
+            m.Piece = officer.Kind;
+            if (Offer(c, n)) return true;
+        }
+        return false;
+    }
+    for (int k = 0; k < n.OfficerCount; ++k) {
+        const NodeState::Officer& officer = n.Officers[static_cast<std::size_t>(k)];
+        if (!ops::Reaches(pos, officer.Kind, officer.Square, target)) continue;
+        m.From = officer.Square;
+        m.Piece = officer.Kind;
         if (Offer(c, n)) return true;
     }
     return false;

@@ -96,6 +96,19 @@ struct NodeState {
     NodeRecord ChildRecord{};
     bool ZeroWindow = false;
     Stage Phase = Stage::kLineMove;  // the stage that offered the move
+
+    // The side's pieces other than the pawns, gathered at the node's first capture in the order the
+    // captures try them (from the highest list index down), and from the captures stage on, for each victim
+    // by its list index, which of them reach it (bit k for Officers[k]). The board is the same whenever the
+    // generator runs, so both hold for the whole node.
+    struct Officer {
+        velmarik::Square Square;
+        PieceKind Kind;
+    };
+    std::array<Officer, 16> Officers;  // the first OfficerCount are set
+    std::int8_t OfficerCount = -1;     // -1: not gathered yet
+    bool CaptureMapReady = false;
+    Indexed<std::uint16_t, 16> Capturers;  // set when CaptureMapReady
 };
 
 // Deepening, time and input.

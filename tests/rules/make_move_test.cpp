@@ -108,6 +108,7 @@ TEST(ApplyMove, CapturedPieceTravelsInTheEmptiedCell) {
 TEST(ApplyMove, PromotionWithCaptureKeepsThePawnsListEntry) {
     Position pos = FromFen("1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1");
     const int pawnIndex = pos.Board[static_cast<std::size_t>(Sq("a7"))].ListIndex;
+    const int lastOfficer = pos.LastOfficer[kWhite];
     const Move move = Legal(pos, "a7b8n");
     EXPECT_EQ(move.Special, 1);
     EXPECT_EQ(move.Piece, kKnight);
@@ -123,7 +124,28 @@ TEST(ApplyMove, PromotionWithCaptureKeepsThePawnsListEntry) {
     EXPECT_EQ(pos.Board[static_cast<std::size_t>(Sq("a7"))].Colour, kWhite);
     EXPECT_EQ(pos.Board[static_cast<std::size_t>(Sq("b8"))].Kind, kRook);
     EXPECT_EQ(pos.Board[static_cast<std::size_t>(Sq("b8"))].Colour, kBlack);
-    EXPECT_GE(pos.LastOfficer[kWhite], pawnIndex);  // never lowered
+    EXPECT_EQ(pos.LastOfficer[kWhite], lastOfficer);  // lowered again over the pawn
+}
+
+// Taking a promotion back lowers LastOfficer over pawns only: a promoted piece that was captured keeps its
+// index inside the range, so that it is found again when its capture is taken back.
+TEST(ApplyMove, PromotionTakenBackKeepsACapturedPromotedPieceInRange) {
+    Position pos = FromFen("1r2k3/P1Pn4/8/8/8/8/8/4K3 w - - 0 1");
+    const int a7 = pos.Board[static_cast<std::size_t>(Sq("a7"))].ListIndex;
+    const int c7 = pos.Board[static_cast<std::size_t>(Sq("c7"))].ListIndex;
+    ASSERT_LT(a7, c7);
+    ++pos.Ply;  // a line of moves above the game, as the search plays them
+    const Move queen = Legal(pos, "a7b8q");
+    MakeMove(pos, queen);
+    const Move capture = Legal(pos, "d7b8");
+    MakeMove(pos, capture);  // the new queen is taken
+    const Move second = Legal(pos, "c7c8q");
+    MakeMove(pos, second);
+    EXPECT_EQ(pos.LastOfficer[kWhite], c7);
+    TakeBackMove(pos, second);
+    EXPECT_EQ(pos.LastOfficer[kWhite], a7);  // stops at the captured queen's empty entry
+    TakeBackMove(pos, capture);
+    EXPECT_TRUE(InCheck(pos));  // black to move: the queen on b8 checks the king on e8 along the rank
 }
 
 TEST(LeavesKingInCheck, KingIntoAttackAndPinnedPieces) {

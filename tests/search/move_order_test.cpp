@@ -37,6 +37,44 @@ TEST(SearchMovesTest, PawnCapturesOntoTheLastRankAreFourPromotions) {
     }
 }
 
+// Many pieces on few victims: the root offers the legal captures in the rules' list order (by victim in
+// list order, pawns on the lower file first, then the pieces from the highest list index down), those on
+// the square of the last move first.
+TEST(SearchMovesTest, CapturesByVictimInListOrder) {
+    struct Case {
+        const char* fen;
+        std::vector<std::string_view> moves;  // the game's moves before the search
+    };
+    const Case cases[] = {
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", {}},
+        {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", {}},
+        {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", {}},
+        {"1k6/8/2n1r3/3p4/2B1Q3/1N3N2/3R4/K7 w - - 0 1", {}},
+        {"1k6/8/2n1r3/3p4/2B1Q3/1N3N2/3R4/K7 b - - 0 1", {"c6e5", "f3e5"}},  // recaptures first
+    };
+    for (const Case& c : cases) {
+        SearchSetup s(c.fen);
+        s.Play(c.moves);
+        Texts expected;
+        Texts later;
+        Position& pos = s.Pos;
+        const Move& last = pos.GameHistory[-1];
+        MoveBuffer moves;
+        const int n = GenerateMoves(pos, -1, moves);
+        for (const Move& m : moves.First(n)) {
+            if (m.Captured == kNone || LeavesKingInCheck(pos, m)) continue;
+            (last.Piece != kNone && m.To == last.To ? expected : later).push_back(Uci(m));
+        }
+        expected.insert(expected.end(), later.begin(), later.end());
+        s.Search(1);
+        const Texts offered = s.Game.RootMoveTexts();
+        ASSERT_GE(offered.size(), expected.size()) << c.fen;
+        EXPECT_EQ(Texts(offered.begin(), offered.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+                  expected)
+            << c.fen;
+    }
+}
+
 // Castling comes after the captures, king side first, and before the quiet piece moves; en passant comes
 // last, in quiescence nodes too, and only after a double step.
 TEST(SearchMovesTest, CastlingAfterCapturesEnPassantLast) {
