@@ -11,9 +11,15 @@
 #include "app/game.h"
 #include "cli/commands.h"
 #include "files/pgn_reader.h"
+#include "uci/uci.h"
+#ifdef VELMARIK_CONSOLE
+#include <windows.h>
+
+#include "hosts/console.h"
+#else
 #include "hosts/terminal.h"
 #include "platform/console_font.h"
-#include "uci/uci.h"
+#endif
 #ifdef VELMARIK_WINDOW
 #include "hosts/window.h"
 #endif
@@ -54,6 +60,20 @@ int UnknownOption(std::string_view arg) {
     return 2;
 }
 
+// The program's own file, wherever the command line found it, so that its book beside it is found.
+std::string ProgramPath(const char* argv0) {
+#ifdef VELMARIK_CONSOLE
+    wchar_t own[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::string path = length > 0 && length < MAX_PATH ? std::filesystem::path(own).string() : "";
+#else
+    std::error_code ec;
+    std::string path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+#endif
+    if (path.empty() && argv0 != nullptr) path = argv0;
+    return path;
+}
+
 struct Choice {
     bool Window = false;
     bool Blocks = false;
@@ -62,12 +82,13 @@ struct Choice {
 int Play(const Choice& choice, const char* argv0) {
     velmarik::Platform platform;
     velmarik::StartRealClock(platform);
+#ifdef VELMARIK_CONSOLE
+    [[maybe_unused]] const bool fonts = false;  // the console shows the characters themselves
+#else
     [[maybe_unused]] const bool fonts = velmarik::LoadDefaultBaseFont(platform);  // for the window
+#endif
     velmarik::GameOptions options;
-    // The program's own file, wherever the command line found it, so that its book beside it is found.
-    std::error_code ec;
-    options.ExecutablePath = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    if (options.ExecutablePath.empty() && argv0 != nullptr) options.ExecutablePath = argv0;
+    options.ExecutablePath = ProgramPath(argv0);
     std::string error;
     // The log is opened before a host takes the screen, so that a failure is said where it can be read,
     // and emptied only once the game starts, so that a host that cannot start leaves the last one alone.
@@ -96,8 +117,13 @@ int Play(const Choice& choice, const char* argv0) {
         return refused("built without SDL2, so --window is not available; play in the terminal");
 #endif
     }
-    velmarik::TerminalHost host(choice.Blocks ? velmarik::PieceStyle::kBlocks
-                                              : velmarik::PieceStyle::kFigures);
+    const velmarik::PieceStyle style =
+        choice.Blocks ? velmarik::PieceStyle::kBlocks : velmarik::PieceStyle::kFigures;
+#ifdef VELMARIK_CONSOLE
+    velmarik::ConsoleHost host(style);
+#else
+    velmarik::TerminalHost host(style);
+#endif
     if (!host.Start(error)) return refused(error);
     const int code = velmarik::RunGame(platform, host, options);
     host.Stop();
@@ -109,7 +135,9 @@ int Play(const Choice& choice, const char* argv0) {
 int main(int argc, char** argv) {
     // A file that may grow no further (a file size limit, ulimit -f) must fail the write that hits it,
     // which the game reports and plays on from, instead of ending the program with the terminal left raw.
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "perft")
         return velmarik::cli::RunPerftCommand({args.begin() + 1, args.end()});
@@ -144,9 +172,9 @@ int main(int argc, char** argv) {
             std::fputs("velmarik: --uci cannot be combined with --window or --blocks\n", stderr);
             return Usage(stderr);
         }
-        return velmarik::RunUci();
+        return velmarik::RunUci(ProgramPath(argv[0]));
     }
     // A GUI that starts the program bare and opens with "uci" gets the engine, as other engines do.
-    if (!choice.Window && velmarik::StdinOpensWithUci()) return velmarik::RunUci(true);
+    if (!choice.Window && velmarik::StdinOpensWithUci()) return velmarik::RunUci(ProgramPath(argv[0]), true);
     return Play(choice, argv[0]);
 }

@@ -1,14 +1,11 @@
 #include "files/game_log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 
 #include "display/notation.h"
 #include "files/paths.h"
+#include "files/posix.h"
 
 namespace velmarik {
 

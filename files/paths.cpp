@@ -1,14 +1,11 @@
 #include "files/paths.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "files/posix.h"
 
 namespace velmarik {
 
@@ -83,10 +80,14 @@ std::string ResolvePath(const std::string& typed) {
 }
 
 bool IsSameFile(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+    return files_posix::SameFile(a.c_str(), b.c_str());
+#else
     struct stat first {};
     struct stat second {};
     if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+#endif
 }
 
 int OpenRegularFile(const std::string& path, const std::string& name, std::string& error, int flags) {

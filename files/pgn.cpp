@@ -1,10 +1,5 @@
 #include "files/pgn.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -12,6 +7,7 @@
 #include <cstdio>
 
 #include "files/paths.h"
+#include "files/posix.h"
 #include "rules/rules.h"
 
 namespace velmarik {

@@ -1,8 +1,5 @@
 #include "files/position_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +7,7 @@
 #include <cstring>
 
 #include "files/paths.h"
+#include "files/posix.h"
 #include "rules/notation.h"
 #include "rules/rules.h"
 

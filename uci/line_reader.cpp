@@ -1,10 +1,5 @@
 #include "uci/line_reader.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 namespace velmarik::uci {
 
 LineReader::LineReader(int fd) : Fd(fd) {
@@ -29,14 +24,10 @@ void LineReader::Run() {
     // A GUI may send a single enormous line; cap what one line may hold.
     constexpr std::size_t kMaxLine = 1 << 20;
     while (!StopReading.load()) {
-        pollfd pfd{Fd, POLLIN, 0};
-        int r = poll(&pfd, 1, 50);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) continue;
-        ssize_t n = read(Fd, chunk, sizeof chunk);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) break;
-        for (ssize_t i = 0; i < n; ++i) {
+        const long n = ReadChunk(chunk, sizeof chunk);
+        if (n < 0) continue;
+        if (n == 0) break;
+        for (long i = 0; i < n; ++i) {
             if (chunk[i] == '\n') {
                 Push(std::move(partial));
                 partial.clear();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,8 +33,16 @@ class LineReader {
   private:
     void Run();
     void Push(std::string line);
+    // Waits up to about 50 ms for input and reads what came: the byte count, 0 at the end of the input, -1
+    // when nothing came. Its system's own (line_reader_posix.cpp, line_reader_windows.cpp).
+    long ReadChunk(char* buffer, std::size_t size);
+
+    // What reading needs beyond the descriptor where the system cannot wait for input with a timeout
+    // (Windows, on a pipe); defined beside that system's ReadChunk.
+    struct SystemInput;
 
     int Fd;
+    std::shared_ptr<SystemInput> System;
     std::thread Thread;
     std::mutex Mutex;
     std::condition_variable Ready;

@@ -35,7 +35,7 @@ bool StdinOpensWithUci() {
     return words.size() == 1 && words[0] == "uci";
 }
 
-int RunUci(bool greeted) {
+int RunUci(std::string_view executablePath, bool greeted) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     uci::LineReader reader(0);
     uci::UciEngine engine(
@@ -45,7 +45,7 @@ int RunUci(bool greeted) {
             std::fputc('\n', stdout);
             std::fflush(stdout);
         },
-        FindBookFile(""));
+        FindBookFile(executablePath));
     if (greeted) engine.Handle("uci");
     return engine.Run();
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "book/book.h"
 #include "book/book_walk.h"
@@ -23,6 +24,18 @@ namespace velmarik {
 namespace {
 
 constexpr int kTimeoutMs = 20000;
+
+// The program's command line with `args`; through VELMARIK_RUNNER when it is started through another
+// program, as wine starts the Windows build.
+std::vector<std::string> ProgramCommand(std::vector<std::string> args = {}) {
+    std::vector<std::string> argv;
+#ifdef VELMARIK_RUNNER
+    argv.emplace_back(VELMARIK_RUNNER);
+#endif
+    argv.emplace_back(VELMARIK_BINARY);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
 
 class UciSession : public ::testing::Test {
   protected:
@@ -103,7 +116,7 @@ class UciSession : public ::testing::Test {
         return words;
     }
 
-    EngineProcess Engine{{VELMARIK_BINARY, "--uci"}};
+    EngineProcess Engine{ProgramCommand({"--uci"})};
 };
 
 TEST_F(UciSession, HandshakeNamesTheEngineAndAnswersIsReady) {
@@ -119,7 +132,7 @@ TEST_F(UciSession, HandshakeNamesTheEngineAndAnswersIsReady) {
 // A GUI's "add engine" dialog starts the file bare; the first line, not an option, makes it an engine.
 TEST(UciWithoutOption, TheFirstLineUciOnAPipeStartsTheEngine) {
     for (const char* greeting : {"uci", "\n  uci \r"}) {
-        EngineProcess engine({VELMARIK_BINARY});
+        EngineProcess engine(ProgramCommand());
         ASSERT_TRUE(engine.Running());
         ASSERT_TRUE(engine.Send(greeting));
         std::string line;
@@ -131,7 +144,7 @@ TEST(UciWithoutOption, TheFirstLineUciOnAPipeStartsTheEngine) {
         EXPECT_EQ(engine.Finish(5000), 0);
     }
     // Any other first line is no GUI: the game, which needs a terminal, refuses.
-    EngineProcess game({VELMARIK_BINARY});
+    EngineProcess game(ProgramCommand());
     ASSERT_TRUE(game.Send("isready"));
     EXPECT_EQ(game.Finish(5000), 1);
 }
