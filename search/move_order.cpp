@@ -13,10 +13,6 @@ namespace velmarik {
 
 namespace {
 
-inline Stage NextStage(Stage stage) {
-    return static_cast<Stage>(static_cast<std::uint8_t>(stage) + 1);
-}
-
 inline Move& CurrentSlot(SearchContext& c) {
     return c.Pos.GameHistory[c.Pos.Ply];
 }
@@ -84,8 +80,10 @@ void BuildCaptureMap(SearchContext& c, NodeState& n) {
     n.CaptureMapReady = true;
 }
 
-// Offers the moves of one stage; true when TryMove asked to stop.
-bool TryStage(SearchContext& c, NodeState& n, Stage stage) {
+// Offers the moves of one stage; true when TryMove asked to stop. A template, so that each stage is code of
+// its own in the node's sequence.
+template <Stage stage>
+bool TryStage(SearchContext& c, NodeState& n) {
     Position& pos = c.Pos;
     const int ply = pos.Ply;
     const Move& p = pos.GameHistory[ply - 1];  // the move that led to this node
@@ -104,7 +102,6 @@ bool TryStage(SearchContext& c, NodeState& n, Stage stage) {
             if (p.Piece == 0 || p.Piece == kKing) return false;  // no last move, or a king move or castling
             return TryCapturesOn(c, n, p.To);
         case Stage::kKillers:
-            if (n.Quiescent) return false;
             for (int slot = 0; slot < 2; ++slot) {
                 Move& m = CurrentSlot(c);
                 m = c.Tables.Killers[ply][slot];
@@ -130,14 +127,12 @@ bool TryStage(SearchContext& c, NodeState& n, Stage stage) {
             return false;
         }
         case Stage::kSeventhRankPawn: {
-            if (!n.Quiescent) return false;
             const int square = c.Tables.SeventhRankPawn[ply];
             return square >= 0 && OwnPawnOn(pos, ToSquare(square)) && TryQuietMoves(c, n, ToSquare(square));
         }
         case Stage::kCastling:
-            return !n.Quiescent && TryCastling(c, n);
+            return TryCastling(c, n);
         case Stage::kQuietPieces:
-            if (n.Quiescent) return false;
             // Knights, bishops, rooks, queen, king.
             for (int i = pos.LastOfficer[side]; i >= 0; --i) {
                 const PieceListEntry& e = PieceListOf(pos, side)[i];
@@ -145,7 +140,6 @@ bool TryStage(SearchContext& c, NodeState& n, Stage stage) {
             }
             return false;
         case Stage::kQuietPawns:
-            if (n.Quiescent) return false;
             for (int i = pos.LastPiece[side]; i >= 0; --i) {
                 const PieceListEntry& e = PieceListOf(pos, side)[i];
                 if (e.Kind == kPawn && TryQuietMoves(c, n, e.Square)) return true;
@@ -153,18 +147,27 @@ bool TryStage(SearchContext& c, NodeState& n, Stage stage) {
             return false;
         case Stage::kEnPassant:
             return TryEnPassant(c, n);
-        case Stage::kDone:
-            break;
     }
     return false;
 }
 
+// The stages in order, until one of them asks to stop.
+template <Stage... stages>
+void TryStages(SearchContext& c, NodeState& n) {
+    (void)(... || (n.Phase = stages, TryStage<stages>(c, n)));
+}
+
 }  // namespace
 
+// A quiescence node has no killers, castling or quiet moves, only the promotion steps of its seventh-rank
+// pawn, which a full-width node finds among its pawns.
 void SearchMoves(SearchContext& c, NodeState& n) {
-    for (Stage stage = Stage::kLineMove; stage != Stage::kDone; stage = NextStage(stage)) {
-        n.Phase = stage;
-        if (TryStage(c, n, stage)) return;
+    if (n.Quiescent) {
+        TryStages<Stage::kLineMove, Stage::kRecaptures, Stage::kCaptures, Stage::kSeventhRankPawn,
+                  Stage::kEnPassant>(c, n);
+    } else {
+        TryStages<Stage::kLineMove, Stage::kRecaptures, Stage::kKillers, Stage::kCaptures, Stage::kCastling,
+                  Stage::kQuietPieces, Stage::kQuietPawns, Stage::kEnPassant>(c, n);
     }
 }
 

@@ -59,7 +59,8 @@ struct SearchContext {
     std::uint64_t NextNodeCheck = 0;
 };
 
-// The stages of SearchMoves, in the order they are tried; a node remembers which one offered its move.
+// The stages of SearchMoves, in the order they are tried (each kind of node has its own list of them in
+// move_order.cpp); a node remembers which one offered its move.
 enum class Stage : std::uint8_t {
     kLineMove,         // the move of the previous iteration's principal line
     kRecaptures,       // captures on the square of the opponent's last move
@@ -70,7 +71,6 @@ enum class Stage : std::uint8_t {
     kQuietPieces,
     kQuietPawns,
     kEnPassant,  // both kinds of node
-    kDone,
 };
 
 // What TryMove tells the generator: offer the next move, or stop offering (a cut-off, or the search ends).
