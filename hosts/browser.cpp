@@ -129,6 +129,7 @@ bool BrowserHost::Start(std::string& error) {
 void BrowserHost::Pump(Platform& p) {
     const std::int32_t head = Shared.Head.load(std::memory_order_acquire);
     std::int32_t tail = Shared.Tail.load(std::memory_order_relaxed);
+    if (tail != head) InputTaken = true;
     while (tail != head) {
         const auto at = static_cast<std::size_t>(tail & (kEventRingSize - 1)) * 4;
         TakeBrowserEvent(p, Shared.Events[at], Shared.Events[at + 1], Shared.Events[at + 2],
@@ -153,7 +154,8 @@ void BrowserHost::Idle(Platform& p, int maxMs) {
 
 void BrowserHost::Present(const Platform& p) {
     const std::int64_t now = MonotonicMs();
-    if (Painted && now - LastPaintMs < kPaintIntervalMs) return;
+    // What the user's input changes is shown at once; the search's own changes at the paint interval.
+    if (Painted && !InputTaken && now - LastPaintMs < kPaintIntervalMs) return;
     const int phase = static_cast<int>((now / kCursorHalfPeriodMs) % 2 == 0) |
                       static_cast<int>((now / kBlinkHalfPeriodMs) % 2 == 0) << 1;
     const bool pointer = PointerVisible(p);
@@ -176,6 +178,7 @@ void BrowserHost::Present(const Platform& p) {
     ShownPointer = pointer;
     ShownMouse = p.Mouse.State;
     Painted = true;
+    InputTaken = false;
     LastPaintMs = now;
     const std::int32_t count = Shared.FrameCount.load(std::memory_order_relaxed);
     Shared.FrameCount.store(count + 1, std::memory_order_relaxed);

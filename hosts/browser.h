@@ -69,6 +69,7 @@ class BrowserHost : public Host {
     MouseState ShownMouse{};
     bool ShownPointer = false;
     bool Painted = false;
+    bool InputTaken = false;  // events were taken since the last frame
     int SoundingHertz = 0;
 };
 

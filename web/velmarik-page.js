@@ -17,9 +17,16 @@
   const fileList = document.getElementById("files");
   const upload = document.getElementById("upload");
 
-  // What the tests and the curious can read: when the first screen came, and the longest pause between
-  // two repaints of the page.
-  const stats = { startMs: performance.now(), firstScreenMs: null, frames: 0, maxGapMs: 0, exitCode: null };
+  // When the first screen came, the frames shown, the longest pause between two repaints of the page and
+  // when the last event went to the program.
+  const stats = {
+    startMs: performance.now(),
+    firstScreenMs: null,
+    frames: 0,
+    maxGapMs: 0,
+    lastEventMs: null,
+    exitCode: null,
+  };
   let layout = null;
   let shownFrame = -1;
   let image = null;
@@ -35,20 +42,24 @@
 
   // --- The program's files, kept in IndexedDB --------------------------------------------------------
 
+  // Stores the folder in IndexedDB; `then` runs once everything written before the call is stored.
+  let waiting = [];
   function sync(then) {
+    if (then) waiting.push(then);
     if (syncing) {
       syncAgain = true;
       return;
     }
     syncing = true;
+    const done = waiting;
+    waiting = [];
     FS.syncfs(false, (error) => {
       syncing = false;
       if (error) console.warn("velmarik: the files could not be stored in the browser:", error);
+      for (const f of done) f();
       if (syncAgain) {
         syncAgain = false;
-        sync(then);
-      } else if (then) {
-        then();
+        sync();
       }
     });
   }
@@ -121,6 +132,7 @@
     Atomics.store(HEAP32, layout.head >> 2, head + 1);
     Atomics.add(HEAP32, layout.wake >> 2, 1);
     Atomics.notify(HEAP32, layout.wake >> 2);
+    stats.lastEventMs = performance.now();
   }
 
   function onKey(event) {
@@ -176,6 +188,7 @@
     const count = Atomics.load(HEAP32, layout.frameCount >> 2);
     if (count === shownFrame || (count & 1) !== 0) return;
     const width = HEAP32[layout.frameWidth >> 2], height = HEAP32[layout.frameHeight >> 2];
+    if (count === 0 || width === 0 || height === 0) return;  // no frame yet
     if (image === null || image.width !== width || image.height !== height) {
       canvas.width = width;
       canvas.height = height;
@@ -189,6 +202,7 @@
     context.putImageData(image, 0, 0);
     shownFrame = count;
     ++stats.frames;
+    if (page.onFrame) page.onFrame(now);
     if (stats.firstScreenMs === null) {
       stats.firstScreenMs = performance.now() - stats.startMs;
       say("");
@@ -282,7 +296,19 @@
     velmarikTone: tone,
   };
 
-  window.velmarikPage = { stats, screenRows, screenCells, folderFiles, sync: () => new Promise((done) => sync(done)) };
+  // For the tests and the curious: the figures above, the screen's text, the files, a sync to storage, and
+  // onFrame, called with the time of each frame shown.
+  const page = {
+    stats,
+    screenRows,
+    screenCells,
+    folderFiles,
+    // Events that the program has taken from the ring so far.
+    eventsTaken: () => (layout === null ? 0 : Atomics.load(HEAP32, layout.tail >> 2)),
+    sync: () => new Promise((done) => sync(done)),
+    onFrame: null,
+  };
+  window.velmarikPage = page;
 
   function loadProgram() {
     const script = document.createElement("script");
