@@ -360,6 +360,18 @@ bool TerminalHost::QuitKeyWaiting(const Platform& p) const {
 }
 
 void TerminalHost::Deliver(Platform& p, const TerminalEvent& e) {
+    if (g_restore.Resized != 0) TakeResize();
+    if (TooSmall()) {
+        // Nothing of the game can be seen: what is typed now would be played blind. Only Ctrl+C and
+        // Ctrl+Break go through, and a mouse button let go; the rest is dropped with the tone.
+        const bool quit = e.Kind == TerminalEvent::Type::kKey &&
+                          ((e.ScanCode == 0 && e.CharCode == 0) || e.CharCode == keys::kCtrlC);
+        const bool release = e.Kind == TerminalEvent::Type::kMouse && !e.Pressed;
+        if (!quit && !release) {
+            if (e.Kind != TerminalEvent::Type::kNone) Tone(p, 0);
+            return;
+        }
+    }
     if (e.Kind == TerminalEvent::Type::kKey) {
         PushKey(p, e.ScanCode, e.CharCode);
     } else if (e.Kind == TerminalEvent::Type::kMouse) {
@@ -454,12 +466,10 @@ void TerminalHost::Idle(Platform& p, int maxMs) {
         WaitWhileTooSmall(p);
         return;
     }
-    Present(p);
+    // The program waits for the user: the user must see what it waits on.
+    ShowNow(p);
     int timeout = maxMs;
     const std::int64_t now = Now();
-    if (PaintPending)
-        timeout = std::min<int>(
-            timeout, static_cast<int>(std::max<std::int64_t>(0, LastPaintMs + kPaintIntervalMs - now)));
     if (IncompleteSinceMs >= 0)
         timeout = std::min<int>(
             timeout, static_cast<int>(std::max<std::int64_t>(0, IncompleteSinceMs + kEscapeDelayMs - now)));
@@ -544,13 +554,26 @@ void TerminalHost::Present(const Platform& p) {
         return;
     }
     const std::int64_t now = Now();
-    if (!FullRedraw && now - LastPaintMs < kPaintIntervalMs) {
-        PaintPending = true;
-        return;
-    }
-    PaintPending = false;
+    if (!FullRedraw && now - LastPaintMs < kPaintIntervalMs) return;
     LastPaintMs = now;
     Paint(p);
+}
+
+void TerminalHost::ShowNow(const Platform& p) {
+    if (!Started) return;
+    if (g_restore.Resized != 0) TakeResize();
+    if (TooSmall()) {
+        ShowTooSmall();
+        return;
+    }
+    LastPaintMs = Now();
+    Paint(p);
+}
+
+void TerminalHost::Sleep(Platform& p, int milliseconds) {
+    // A pause is there for the user to read what led to it (a failed save's message): it is shown first.
+    ShowNow(p);
+    Host::Sleep(p, milliseconds);
 }
 
 void TerminalHost::Tone(Platform& p, int hertz) {

@@ -2,8 +2,10 @@
 // are drawn at the top left of a terminal at least that large (centred in a larger one), repainted only
 // where they changed and at most about 60 times a second; keys and xterm mouse reports are read from the
 // terminal directly and decoded (hosts/terminal_input.h). A terminal that is too small gets a request to
-// enlarge it, and the host waits there until it is large enough. Every way out (Stop, exit, the signals
-// that end a program) gives the terminal back as it was.
+// enlarge it, and the host waits there until it is large enough, dropping what is typed meanwhile (with
+// the tone) but Ctrl+C and Ctrl+Break. The screen is brought up to date before every pause of the program
+// and whenever it waits for input. Every way out (Stop, exit, the signals that end a program) gives the
+// terminal back as it was.
 #pragma once
 
 #include <array>
@@ -34,6 +36,7 @@ class TerminalHost : public Host {
     void Idle(Platform& p, int maxMs) override;
     void Present(const Platform& p) override;
     void Tone(Platform& p, int hertz) override;
+    void Sleep(Platform& p, int milliseconds) override;
 
   private:
     struct Shown {
@@ -49,6 +52,8 @@ class TerminalHost : public Host {
     void ShowTooSmall();
     void WaitWhileTooSmall(Platform& p);
     void Paint(const Platform& p);
+    // Paints what has changed at once, whatever the repaint rate.
+    void ShowNow(const Platform& p);
     int PairOf(int foreground, int background);
 
     PieceStyle Style;
@@ -58,7 +63,6 @@ class TerminalHost : public Host {
     int OriginColumn = 0, OriginRow = 0;  // where screen column 1, row 1 stands (from 0)
     bool FullRedraw = true;
     bool TooSmallShown = false;
-    bool PaintPending = false;
     bool HungUp = false;
     std::int64_t LastPaintMs = -1000, LastReadMs = -1000, IncompleteSinceMs = -1;
     std::vector<std::uint8_t> Pending;  // bytes read but not decoded yet

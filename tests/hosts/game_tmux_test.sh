@@ -86,13 +86,39 @@ wait_still bells
 [ "$(bells)" = "$rung" ] || fail "the bell rang with the sound off"
 pass
 
-# Too small, then large enough again: the request, then the game as it stood.
+# Too small, then large enough again: the request, then the game as it stood. A move typed meanwhile
+# is not played blind: its keys are dropped, each with the bell (the program's sound is off, the
+# host's warning is not), and the next move typed is the one played.
 tm resize-window -t run -x 70 -y 20
 wait_for "Das Terminal ist zu klein: 70 × 20"
+wait_still bells
+rung="$(bells)"
+tm send-keys -t run d 2 d 4
+warned() { [ "$(bells)" -gt "$rung" ]; }
+poll "no bell for the keys typed while too small" warned
 tm resize-window -t run -x 80 -y 25
 wait_for "Velmarik 5\.01/Sel\. "
 wait_row 14 "♞" "the knight on f3 after the resize"
 wait_for "Sg1-f3"
+tm send-keys -t run h 2 h 3
+wait_for "Bh2-h3  003"
+pass
+
+# A save that fails: its message is on the screen during the pause that follows it (1.5 s), not after.
+tm send-keys -t run e Enter
+wait_for "c=clear .* q=quit"
+tm send-keys -t run a b Enter
+wait_for " Datei:"
+tm send-keys -t run -l "nodir/x.pos"
+wait_for "Datei: NODIR/X\.POS"
+message_shown() { screen_has "X\.POS: "; }
+started="$(date +%s%N)"
+tm send-keys -t run Enter
+poll "no message for the failed save" message_shown
+took=$((($(date +%s%N) - started) / 1000000))
+[ "$took" -lt 1400 ] || fail "the message of the failed save came after ${took} ms, after the pause"
+tm send-keys -t run q Enter
+wait_for "n=neu   z=zeit"
 pass
 
 tm send-keys -t run q Enter
