@@ -60,14 +60,36 @@ xterm_cleanup() {
   [ -n "${VELMARIK_KEEP_WORK:-}" ] || rm -rf "$work"
 }
 
-display_ready() { [ -s "$work/display" ]; }
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-poll "Xvfb did not start: $(cat "$work/xvfb.log")" display_ready
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
+# An X server of our own. Other tests on the machine start theirs at the same time, and a display whose
+# lock file has gone (removed by someone's cleanup) would be handed out twice by Xvfb -displayfd, with the
+# clients connecting to the other server: the number is chosen at random among those with no socket, and
+# taken only once the server's own socket for it is seen.
+display_free() { ! grep -q "/tmp/\.X11-unix/X$1\$" /proc/net/unix && [ ! -e "/tmp/.X11-unix/X$1" ]; }
+display_ours() {
+  local inode
+  while read -r inode; do
+    find "/proc/$xvfb_pid/fd" -lname "socket:\[$inode\]" 2>/dev/null | grep -q . && return 0
+  done < <(awk -v path="@/tmp/.X11-unix/X$1" '$8 == path { print $7 }' /proc/net/unix)
+  return 1
+}
+xvfb_up() { kill -0 "$xvfb_pid" 2>/dev/null || return 0; display_ours "$number"; }
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  number=$((100 + RANDOM % 900))
+  display_free "$number" || continue
+  Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  poll "Xvfb did not start on :$number" xvfb_up
+  display_ours "$number" && break
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || fail "no X server could be started: $(cat "$work/xvfb.log")"
+export DISPLAY=":$number"
 
-xterm_window() { wid="$(xdotool search --pid "$xterm_pid" 2>/dev/null | tail -n 1)" && [ -n "$wid" ]; }
+xterm_window() {
+  kill -0 "$xterm_pid" 2>/dev/null || fail "xterm ended: $(cat "$work/xterm.log")"
+  wid="$(xdotool search --pid "$xterm_pid" 2>/dev/null | tail -n 1)" && [ -n "$wid" ]
+}
 
 # Runs COMMAND (a shell command line) in a fresh xterm of 80 x 25 cells at the top left of the screen.
 xterm_start() {
@@ -77,7 +99,7 @@ xterm_start() {
     -xrm "XTerm*printFileImmediate: $work/dump" \
     -e bash -c "$1" >"$work/xterm.log" 2>&1 &
   xterm_pid=$!
-  poll "no xterm window" xterm_window
+  poll "no window of xterm $xterm_pid on $DISPLAY" xterm_window
   # The cell size from the window's: the text area and an inner border of 2 pixels on each side.
   local geometry width height
   geometry="$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')"
