@@ -10,6 +10,7 @@
 
 #include "app/game.h"
 #include "cli/commands.h"
+#include "files/pgn.h"
 #include "files/pgn_reader.h"
 #include "uci/uci.h"
 #ifdef VELMARIK_CONSOLE
@@ -34,6 +35,9 @@ constexpr const char* kHelp =
     "\n"
     "  --blocks     draw the pieces as block art from their pictures, not as chess figures\n"
     "  --window     play in a window of its own instead of the terminal\n"
+    "  --resume [FILE]  take up the last game of FILE (partie.pgn in the working directory) where it\n"
+    "               stood: its moves, clocks, time setting and sides; its record goes on in that game\n"
+    "  --game N     with --resume: game N of the file (from 1) instead of the last\n"
     "  --uci        speak the UCI protocol on standard input and output (also without it, when\n"
     "               standard input is not a terminal and its first line is uci)\n"
     "  --help       display this help and exit\n"
@@ -74,9 +78,23 @@ std::string ProgramPath(const char* argv0) {
     return path;
 }
 
+// A game number as --game takes it: 1 to 999999.
+bool GameNumber(std::string_view text, int& number) {
+    if (text.empty() || text.size() > 6) return false;
+    number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + (c - '0');
+    }
+    return number > 0;
+}
+
 struct Choice {
     bool Window = false;
     bool Blocks = false;
+    bool Resume = false;
+    std::string ResumePath = velmarik::kPgnName;
+    int ResumeGame = 0;  // from 1; 0 for the last
 };
 
 int Play(const Choice& choice, const char* argv0) {
@@ -88,8 +106,18 @@ int Play(const Choice& choice, const char* argv0) {
     [[maybe_unused]] const bool fonts = velmarik::LoadDefaultBaseFont(platform);  // for the window
 #endif
     velmarik::GameOptions options;
-    options.ExecutablePath = ProgramPath(argv0);
+    // The game to take up is read before anything else: a file or game that cannot be used ends the start
+    // here, with the log and the record as they were.
+    velmarik::PgnGameToResume resumed;
     std::string error;
+    if (choice.Resume) {
+        if (!velmarik::ReadGameToResume(choice.ResumePath, choice.ResumeGame, resumed, error)) {
+            std::fprintf(stderr, "velmarik: --resume: %s\n", error.c_str());
+            return 1;
+        }
+        options.Resume = &resumed;
+    }
+    options.ExecutablePath = ProgramPath(argv0);
     // The log is opened before a host takes the screen, so that a failure is said where it can be read,
     // and emptied only once the game starts, so that a host that cannot start leaves the last one alone.
     velmarik::GameLog log;
@@ -146,7 +174,8 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "pgn") return velmarik::RunPgnCommand({args.begin() + 1, args.end()});
     Choice choice;
     bool uci = false;
-    for (std::string_view arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
         if (arg == "--help") {
             velmarik::cli::PrintUsage(stdout);
             std::fputs("\n", stdout);
@@ -163,18 +192,35 @@ int main(int argc, char** argv) {
             choice.Blocks = true;
         } else if (arg == "--uci") {
             uci = true;
+        } else if (arg == "--resume") {
+            choice.Resume = true;
+            // The file is optional: the next word, unless it is an option.
+            if (i + 1 < args.size() && !args[i + 1].starts_with("--"))
+                choice.ResumePath = std::string(args[++i]);
+        } else if (arg == "--game") {
+            if (i + 1 >= args.size() || !GameNumber(args[i + 1], choice.ResumeGame)) {
+                std::fprintf(stderr, "velmarik: --game needs a game number from 1, not '%s'\n",
+                             i + 1 < args.size() ? std::string(args[i + 1]).c_str() : "");
+                return Usage(stderr);
+            }
+            ++i;
         } else {
             return UnknownOption(arg);
         }
     }
+    if (choice.ResumeGame > 0 && !choice.Resume) {
+        std::fputs("velmarik: --game names a game for --resume\n", stderr);
+        return Usage(stderr);
+    }
     if (uci) {
-        if (choice.Window || choice.Blocks) {
-            std::fputs("velmarik: --uci cannot be combined with --window or --blocks\n", stderr);
+        if (choice.Window || choice.Blocks || choice.Resume) {
+            std::fputs("velmarik: --uci cannot be combined with --window, --blocks or --resume\n", stderr);
             return Usage(stderr);
         }
         return velmarik::RunUci(ProgramPath(argv[0]));
     }
     // A GUI that starts the program bare and opens with "uci" gets the engine, as other engines do.
-    if (!choice.Window && velmarik::StdinOpensWithUci()) return velmarik::RunUci(ProgramPath(argv[0]), true);
+    if (!choice.Window && !choice.Resume && velmarik::StdinOpensWithUci())
+        return velmarik::RunUci(ProgramPath(argv[0]), true);
     return Play(choice, argv[0]);
 }

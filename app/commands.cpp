@@ -36,6 +36,14 @@ void CarryOutMove(Program& program) {
     if (!program.Game.Search.Multi) program.Game.Mode = GameMode::kProgramTurn;
 }
 
+// A new game as the command N starts it.
+void StartNextGame(Program& program) {
+    HideMousePointer(program.Machine);
+    NewGame(program);
+    ShowMousePointer(program.Machine);
+    ShowBothClocks(program);
+}
+
 }  // namespace
 
 EntryResult ImmediateCommand(Program& program) {
@@ -60,6 +68,7 @@ EntryResult ImmediateCommand(Program& program) {
             if (in.InputLine.empty() || in.InputLine[0] < 'A' || in.InputLine[0] > 'Z') {
                 in.InputLine.clear();
             } else if (!g.Search.Thinking) {
+                if (g.ResumedGameEnded) StartNextGame(program);
                 ParsePlayerMove(program);
             }
             break;
@@ -88,6 +97,7 @@ void TakeBackPly(Program& program, bool keepMoveList) {
         }
     }
     TakeBackMove(pos, pos.GameHistory[pos.Ply]);
+    program.Game.ResumedGameEnded = false;  // the game goes on from here
     RecordTakeBack(program);
     ClearExpectedReply(program);
     UpdateBoard(p, program.Display, pos);
@@ -191,12 +201,10 @@ EntryResult ExecuteCommand(Program& program) {
             break;
         }
         case Command::kNewGame:
-            HideMousePointer(p);
-            NewGame(program);
-            ShowMousePointer(p);
-            ShowBothClocks(program);
+            StartNextGame(program);
             break;
         case Command::kSpiel:
+            if (g.ResumedGameEnded) StartNextGame(program);
             g.Mode = GameMode::kProgramTurn;
             break;
         case Command::kInfo:

@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "app/play_move.h"
 #include "app/program_turn.h"
+#include "app/resume.h"
 #include "display/board.h"
 #include "display/console.h"
 #include "display/glyphs.h"
@@ -33,6 +34,7 @@ void NewGame(Program& program) {
     GameState& g = program.Game;
 
     g.InBook = false;
+    g.ResumedGameEnded = false;
     g.SearchLevel = kInitialSearchLevel;
     SetUpInitialPosition(pos);
     program.Display.BoardFlipped = false;
@@ -110,14 +112,15 @@ bool LogFailure(const GameLog& log, std::string& error) {
     return false;
 }
 
-bool StartGameLogForRun(GameLog& log, std::string& error) {
-    return StartGameLog(log) || LogFailure(log, error);
+// A game taken up again goes on in the log it was played with, after a separator line.
+bool StartGameLogForRun(GameLog& log, std::string& error, bool resuming) {
+    return (resuming ? ContinueGameLog(log) : StartGameLog(log)) || LogFailure(log, error);
 }
 
 }  // namespace
 
 bool CreateGameLogForRun(GameLog& log, std::string& error) {
-    return OpenGameLogForRun(log, error) && StartGameLogForRun(log, error);
+    return OpenGameLogForRun(log, error) && StartGameLogForRun(log, error, false);
 }
 
 bool OpenGameLogForRun(GameLog& log, std::string& error) {
@@ -135,6 +138,7 @@ void StartProgram(Program& program, const GameOptions& options) {
     StartUp(program, options);
     program.Game.FullRedraw = true;
     NewGame(program);
+    if (options.Resume != nullptr) ResumeGame(program, *options.Resume);
     ShowBothClocks(program);
 }
 
@@ -153,8 +157,9 @@ int RunGame(Platform& platform, Host& host, const GameOptions& options) {
         program.Log = *options.Log;
         *options.Log = GameLog{};  // one owner, so it is closed once
     }
-    const bool ready = options.Log != nullptr ? program.Log.Started || StartGameLogForRun(program.Log, error)
-                                              : CreateGameLogForRun(program.Log, error);
+    const bool resuming = options.Resume != nullptr;
+    const bool ready = (options.Log != nullptr || OpenGameLogForRun(program.Log, error)) &&
+                       (program.Log.Started || StartGameLogForRun(program.Log, error, resuming));
     if (!ready) {
         CloseGameLog(program.Log);
         std::fprintf(stderr, "velmarik: %s\n", error.c_str());

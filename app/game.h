@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "files/pgn_reader.h"
 #include "input/entry.h"
 
 namespace velmarik {
@@ -17,6 +18,9 @@ struct GameOptions {
     // The game log, already opened by the caller (OpenGameLogForRun) before its host took the screen
     // over; RunGame starts it, takes it over and closes it. Without one RunGame creates it first thing.
     GameLog* Log = nullptr;
+    // A game to take up again instead of the first new game (--resume), read before the host started;
+    // the game log then goes on after a separator line instead of starting afresh.
+    const PgnGameToResume* Resume = nullptr;
 };
 
 // Creates partie.txt in the working directory. False with a message fit for the terminal in error: the
@@ -30,7 +34,8 @@ bool OpenGameLogForRun(GameLog& log, std::string& error);
 int RunGame(Platform& platform, Host& host, const GameOptions& options);
 
 // The start after the game log exists: the glyphs, StartUp and the first new game on a fully drawn screen
-// with both clocks shown. RunGame and the tests that run the whole program start it with this.
+// (and on it the game to resume, if any) with both clocks shown. RunGame and the tests that run the whole
+// program start it with this.
 void StartProgram(Program& program, const GameOptions& options);
 // The main loop until Quit, Ctrl-C or Ctrl-Break, then StopProgram.
 void RunMainLoop(Program& program);

@@ -16,7 +16,9 @@ namespace {
 constexpr int kMessageWidth = 28;   // from the message's column to the panel's edge
 constexpr int kAnnounceWidth = 21;  // what each announcement blanks, from the field's column
 
-std::string TimeControlTag(const GameState& g) {
+std::string TimeControlTag(const GameState& g, const GameRecord& r) {
+    if (!r.KeptTimeControl.empty() && g.Control == r.KeptControl && g.TimeSetting == r.KeptSetting)
+        return r.KeptTimeControl;
     switch (g.Control) {
         case TimeControl::kNormal:
             return PgnAveragePerMove(g.TimeSetting);
@@ -33,6 +35,8 @@ std::string TimeControlTag(const GameState& g) {
 const char* NameOf(const Program& program, int side) {
     const GameRecord& r = program.Record;
     const int other = side ^ 1;
+    if (!r.KeptNames[static_cast<std::size_t>(side)].empty())
+        return r.KeptNames[static_cast<std::size_t>(side)].c_str();
     if (program.Game.AutoPlay || r.ProgramPlayed[static_cast<std::size_t>(side)]) return kPgnProgram;
     if (program.Game.Search.Multi || r.PlayerPlayed[static_cast<std::size_t>(side)]) return kPgnPlayer;
     if (r.ProgramPlayed[static_cast<std::size_t>(other)]) return kPgnPlayer;
@@ -43,7 +47,7 @@ void Flush(Program& program) {
     PgnRecord& pgn = program.Record.Pgn;
     pgn.White = NameOf(program, kWhite);
     pgn.Black = NameOf(program, kBlack);
-    pgn.TimeControl = TimeControlTag(program.Game);
+    pgn.TimeControl = TimeControlTag(program.Game, program.Record);
     const std::string before = pgn.Error;
     Platform& p = program.Machine;
     if (!before.empty()) {
@@ -64,6 +68,9 @@ void StartGameRecord(Program& program, bool fromBoard) {
     GameRecord& r = program.Record;
     r.ProgramPlayed = {};
     r.PlayerPlayed = {};
+    r.KeptNames = {};
+    r.KeptTimeControl.clear();
+    r.Pgn.Path = kPgnName;  // a game resumed from another file went on there; the new ones go here
     PgnGameStart start;
     start.StartFen = fromBoard ? ToFen(program.Pos) : std::string();
     start.Date = PgnDate(std::time(nullptr));

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "app/game_state.h"
 #include "files/pgn.h"
 #include "rules/position.h"
 
@@ -17,6 +18,12 @@ struct GameRecord {
     // Who has moved for each colour in this game, for the White and Black tags.
     std::array<bool, 2> ProgramPlayed{};
     std::array<bool, 2> PlayerPlayed{};
+    // A game taken up from the file keeps what it said that the program would not: the players' names of
+    // another program's game, and a TimeControl tag that is none of ours while the setting is unchanged.
+    std::array<std::string, 2> KeptNames{};
+    std::string KeptTimeControl;
+    TimeControl KeptControl = TimeControl::kNormal;
+    double KeptSetting = 0.0;
 };
 
 // A new record: from the initial position, or (fromBoard) from the position now on the board.

@@ -45,6 +45,9 @@ struct GameState {
 
     bool FullRedraw = false;  // the next board drawing redraws the whole screen
 
+    // A game with a result, taken up from the file, is on the board: the next move entry starts a new game.
+    bool ResumedGameEnded = false;
+
     // The program is on its way out: Ctrl-C or Ctrl-Break was typed, or Quit (which also restores the
     // screen). Set where it is seen, even inside a search, and carried up to the main loop.
     bool Stopping = false;

@@ -85,6 +85,20 @@ bool StartGameLog(GameLog& log) {
     return true;
 }
 
+bool ContinueGameLog(GameLog& log) {
+    if (log.File == nullptr) {
+        log.Error = log.Path + ": nicht offen";
+        return false;
+    }
+    if (std::fseek(log.File, 0, SEEK_END) != 0) return Fail(log, errno);
+    const long size = std::ftell(log.File);
+    if (size < 0) return Fail(log, errno);
+    if (std::fputs(size == 0 ? "\r\n" : kGameLogSeparator, log.File) < 0 || std::fflush(log.File) != 0)
+        return Fail(log, errno);
+    log.Started = true;
+    return true;
+}
+
 void AbandonGameLog(GameLog& log) {
     if (log.File == nullptr || log.Started) return;
     std::fclose(log.File);

@@ -43,6 +43,10 @@ bool CreateGameLog(GameLog& log, const std::string& path);
 // absent) with what it holds left alone, then emptied and given the first line.
 bool OpenGameLog(GameLog& log, const std::string& path);
 bool StartGameLog(GameLog& log);
+// Instead of StartGameLog, for a game taken up again: what the file holds stays, and the lines go on
+// after a separator line (a file that is still empty gets the first line as StartGameLog writes it).
+bool ContinueGameLog(GameLog& log);
+inline constexpr const char* kGameLogSeparator = "----------------------------------------\r\n";
 // An opened log whose game never began: closed, and the file removed when opening it made it, so that
 // the last game's log is as it was.
 void AbandonGameLog(GameLog& log);

@@ -187,6 +187,16 @@ void StartPgnGame(PgnRecord& record, const PgnGameStart& start) {
     }
 }
 
+void ContinuePgnGame(PgnRecord& record, std::string_view text, std::size_t begin, std::size_t end) {
+    assert(begin <= end && end <= text.size());
+    if (text.find_first_not_of(" \t\r\n", end) == std::string_view::npos) end = text.size();
+    // Written there with no blank line of its own: the one before it stays as it is.
+    record.Offset = static_cast<long long>(begin);
+    record.Separator.clear();
+    record.Last = std::string(text.substr(begin, end - begin));
+    record.Unsure = false;
+}
+
 void AddPgnMove(PgnRecord& record, std::string san, std::optional<double> clockSeconds) {
     assert(record.Clocks.size() == record.Moves.size());
     record.Moves.push_back(std::move(san));

@@ -67,6 +67,10 @@ void StartPgnGame(PgnRecord& record, const PgnGameStart& start);
 void AddPgnMove(PgnRecord& record, std::string san, std::optional<double> clockSeconds = std::nullopt);
 // The last move taken back; the result goes back to "*". No move: nothing happens.
 void TakeBackPgnMove(PgnRecord& record);
+// The record takes over a game that stands in the file's `text` from `begin` to `end`, as read from it:
+// its next write replaces that game, in its place, instead of adding a copy. A game that only blank lines
+// follow reaches to the end of the file.
+void ContinuePgnGame(PgnRecord& record, std::string_view text, std::size_t begin, std::size_t end);
 // "1-0", "0-1", "1/2-1/2" or "*".
 void SetPgnResult(PgnRecord& record, std::string_view result);
 

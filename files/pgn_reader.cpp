@@ -88,6 +88,7 @@ struct GameReader {
     PgnGameCheck Finish() {
         Prepare();
         if (Check.Result.empty()) {
+            Check.Unended = Check.Error.empty();
             Fail("no result at the end of the game");
         } else if (!ResultTag.empty() && ResultTag != Check.Result) {
             Fail("the game ends in " + Check.Result + " but its Result tag says " + ResultTag);
@@ -323,6 +324,60 @@ std::optional<double> PgnClockOfComment(std::string_view comment) {
     while (i < comment.size() && IsSpace(comment[i])) ++i;
     if (i >= comment.size() || comment[i] != ']') return std::nullopt;
     return parts[0] * 3600 + parts[1] * 60 + parts[2] + fraction;
+}
+
+namespace {
+
+// The whole file, or false with the system's error.
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
+    std::FILE* file = OpenRegularFileForReading(path, path, error);
+    if (file == nullptr) return false;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    const int readErrno = errno;
+    std::fclose(file);
+    if (failed) error = SystemErrorText(path, readErrno);
+    return !failed;
+}
+
+}  // namespace
+
+bool ReadGameToResume(const std::string& path, int number, PgnGameToResume& out, std::string& error) {
+    out = PgnGameToResume{path, "", {}};
+    if (!ReadWholeFile(path, out.Text, error)) return false;
+    int games = 0;
+    bool found = false;
+    // Only the wanted game keeps its details; the others are replayed and let go.
+    CheckPgnGames(out.Text, true, [&](PgnGameCheck&& game) {
+        // Text between games, a comment with nothing after it, is no game.
+        if (game.Unended && game.Plies == 0 && game.Tags.empty()) return;
+        ++games;
+        game.Number = games;
+        if (number == 0 || game.Number == number) {
+            out.Game = std::move(game);
+            found = true;
+        }
+    });
+    if (games == 0) {
+        error = path + ": no game to resume";
+        return false;
+    }
+    if (!found) {
+        error = path + ": no game " + std::to_string(number) + ", the file holds " + std::to_string(games);
+        return false;
+    }
+    PgnGameCheck& game = out.Game;
+    if (game.Unended) {
+        game.Error.clear();
+        game.Result = "*";
+    }
+    if (!game.Error.empty()) {
+        error = path + ": game " + std::to_string(game.Number) + ": " + game.Error;
+        return false;
+    }
+    return true;
 }
 
 int RunPgnCommand(std::span<const std::string_view> args) {

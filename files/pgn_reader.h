@@ -21,6 +21,7 @@ struct PgnGameCheck {
     std::string Result;    // the game's final token; empty when it has none
     std::string FinalFen;  // the position after the moves replayed
     std::string Error;     // empty when the game is sound; else where and why it is not
+    bool Unended = false;  // the one fault is the missing result: a game cut off rather than a bad one
     // Filled only when the details are kept:
     std::vector<std::string> Fens;  // the FEN after each move replayed
     std::vector<Move> Moves;        // the moves replayed, from the start position
@@ -42,6 +43,17 @@ void CheckPgnGames(std::string_view text, bool keepDetails, const std::function<
 std::string PgnTagValue(const PgnGameCheck& game, std::string_view name);
 // The seconds of a comment's [%clk H:MM:SS] (the seconds may have a fraction); none when it has none.
 std::optional<double> PgnClockOfComment(std::string_view comment);
+
+// A game of a PGN file to take up again, with the file's text it was found in.
+struct PgnGameToResume {
+    std::string Path;
+    std::string Text;
+    PgnGameCheck Game;  // with its details; Result "*" for a game cut off before its result
+};
+
+// Reads the file and takes its game `number` (from 1), or the last one for 0. False with a message that
+// names the file, and the game and its first unplayable move when there is one.
+bool ReadGameToResume(const std::string& path, int number, PgnGameToResume& out, std::string& error);
 
 // velmarik pgn FILE: one line per game, then a summary; 0 when every game is sound, 1 when one is not, 2
 // for a wrong call or a file that cannot be read.

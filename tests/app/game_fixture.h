@@ -14,6 +14,8 @@
 #include "app/clocks.h"
 #include "app/game.h"
 #include "display/display.h"
+#include "files/pgn.h"
+#include "files/pgn_reader.h"
 #include "hosts/headless.h"
 #include "platform/keys.h"
 #include "rules/fen.h"
@@ -89,6 +91,16 @@ struct GameRig {
         ASSERT_TRUE(CreateGameLog(program.Log, kGameLogName)) << program.Log.Error;
         StartProgram(program, options);
     }
+    // The start with --resume: the game `number` (0 the last) of `path`, which must be one to resume; the
+    // log goes on after its separator line.
+    void StartResumed(const std::string& path = kPgnName, int number = 0) {
+        std::string error;
+        ASSERT_TRUE(ReadGameToResume(path, number, resumed, error)) << error;
+        ASSERT_TRUE(OpenGameLog(program.Log, kGameLogName)) << program.Log.Error;
+        ASSERT_TRUE(ContinueGameLog(program.Log)) << program.Log.Error;
+        options.Resume = &resumed;
+        StartProgram(program, options);
+    }
     // A position of the test's own instead of the initial one, as the editor would leave it.
     void SetPosition(std::string_view fen) {
         std::string error;
@@ -149,6 +161,7 @@ struct GameRig {
     GameHost host;
     GameOptions options{.ExecutablePath = {}, .BookSeed = 1, .BookPath = "OPENING.BOK"};
     Program program{p, host};
+    PgnGameToResume resumed;
 };
 
 }  // namespace velmarik

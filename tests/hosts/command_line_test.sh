@@ -37,6 +37,29 @@ check unknown_usage 2 err "Usage: velmarik" -- --bogus
 check unknown_after_good 2 err "unrecognized option '-x'" -- --blocks -x
 check uci_and_window 2 err "cannot be combined" -- --uci --window
 check terminal_needs_a_terminal 1 err "must be a terminal" -- --blocks
+check help_resume 0 out "--resume \[FILE\]" -- --help
+check resume_no_file 1 err "^velmarik: --resume: /nonexistent/x.pgn: No such file or directory$" -- --resume /nonexistent/x.pgn
+check game_needs_a_number 2 err "--game needs a game number" -- --resume x.pgn --game 0
+check game_without_resume 2 err "--game names a game for --resume" -- --game 2
+check uci_and_resume 2 err "cannot be combined" -- --uci --resume
+# A game that cannot be resumed is named with its first illegal move; the program does not start, and
+# neither the record nor the log is touched.
+here="$PWD"
+folder="$(mktemp -d)"
+printf '1. e4 *\n\n1. e4 e5 2. Qh4 *\n' >"$folder/partie.pgn"
+printf 'the last game\r\n' >"$folder/partie.txt"
+cp "$folder/partie.pgn" "$folder/before.pgn"
+cd "$folder" || exit 1
+check resume_illegal 1 err "^velmarik: --resume: partie.pgn: game 2: move 2: 'Qh4' names no legal move$" -- --resume
+check resume_no_game 1 err "partie.pgn: no game 3, the file holds 2" -- --resume partie.pgn --game 3
+cd "$here" || exit 1
+if cmp -s "$folder/partie.pgn" "$folder/before.pgn" && [ "$(cat "$folder/partie.txt")" = "$(printf 'the last game\r')" ]; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAIL: a resume that was refused changed the record or the log"
+fi
+rm -rf "$folder"
 # A start that fails leaves the last game's log as it was, and makes none where there was none.
 folder="$(mktemp -d)"
 here="$PWD"
