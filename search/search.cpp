@@ -1,6 +1,7 @@
 // Iterative deepening, the time tests and what the search does with input that arrives while it runs.
 #include "search/search.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +19,7 @@ void SearchBestMove(Position& pos, EvalTables& eval, SearchResults& results, con
     results.SearchStopwatch = {};
     StartClock(results.SearchStopwatch, hooks.ReadClock());
     results.NodeCount = 0;
+    results.SelectiveDepth = 0;
     c.StopSearch = false;
     c.NextNodeCheck = hooks.NodeInterval;
 
@@ -36,6 +38,9 @@ void SearchBestMove(Position& pos, EvalTables& eval, SearchResults& results, con
         ++results.IterationDepth;
         SearchIteration(c, -kRootWindow, kRootWindow);
         if (c.StopSearch) return;
+        hooks.IterationFinished();
+        // A stop that came during the first iteration waited for its end.
+        if (c.HardStop) return;
         if (IterationTimeUp(c)) return;
         // With one legal move (or none) the program does not think long.
         if (results.RootMovesSearched <= 1 && results.SearchStopwatch.Seconds >= inputs.MoveAllowance / 4)
@@ -64,9 +69,13 @@ void SearchControlStep(SearchContext& c) {
     const bool wasThinking = c.Inputs.Thinking;
     SearchHooks& hooks = c.Hooks;
 
+    // The deepest node entered: the move just taken back was made at this ply.
+    if (c.Pos.Ply >= c.Results.SelectiveDepth)
+        c.Results.SelectiveDepth = static_cast<std::int16_t>(c.Pos.Ply + 1);
+
     if (hooks.NodeInterval != 0 && c.Results.NodeCount >= c.NextNodeCheck) {
-        c.NextNodeCheck = c.Results.NodeCount + hooks.NodeInterval;
         if (hooks.AtNodeInterval(c.Results.NodeCount)) c.HardStop = true;
+        c.NextNodeCheck = c.Results.NodeCount + std::max<std::uint64_t>(hooks.NodeInterval, 1);
     }
 
     // PollInput empties InputLine and reads an entry only when one is waiting, so it is skipped when
@@ -86,8 +95,9 @@ void SearchControlStep(SearchContext& c) {
     // The first three iterations of a timed search are never cut short.
     if (c.Inputs.Thinking && c.Results.IterationDepth <= 3) c.StopSearch = false;
 
-    // A hard stop waits only until the root has a move to offer.
-    if (c.HardStop && c.Results.BestLine[0].Piece != 0) c.StopSearch = true;
+    // A hard stop waits until the first iteration is complete, which takes well under a millisecond: a
+    // move from a root not yet searched through can lose a piece.
+    if (c.HardStop && c.Results.IterationDepth >= 2) c.StopSearch = true;
 }
 
 void HandleInputDuringSearch(SearchContext& c) {

@@ -34,7 +34,8 @@ struct SearchResults {
     std::int16_t BestScore = 0;
     std::int16_t IterationDepth = 0;
     std::int16_t RootMovesSearched = 0;
-    std::uint64_t NodeCount = 0;  // moves prepared
+    std::uint64_t NodeCount = 0;      // moves prepared
+    std::int16_t SelectiveDepth = 0;  // the deepest ply a move was made at, plus one
     ClockRecord SearchStopwatch{};
 };
 
@@ -71,8 +72,8 @@ class SearchHooks {
     // is set, and also whenever InputLine may still hold an entry (at the first poll of a search and
     // after an entry was left in it), so that skipping the other calls changes nothing. nullptr: no input.
     const std::atomic<bool>* InputWaiting = nullptr;
-    // InputLine emptied, then an entry read if one is waiting. True: end the search at once, whatever
-    // the iteration (UCI "stop"), as soon as the root has a move in BestLine; the best line so far stands.
+    // InputLine emptied, then an entry read if one is waiting. True: end the search at once (UCI "stop")
+    // once the first iteration is complete, in whatever iteration it is then; the best line so far stands.
     virtual bool PollInput() { return false; }
     virtual SearchEntry Entry() { return {}; }
     virtual void ClearInputLine() {}
@@ -86,6 +87,7 @@ class SearchHooks {
 
     // Every NodeInterval moves prepared (0: never), after a move has been taken back: a host refills its
     // key queue here, a UCI search checks its hard deadline. True: end the search at once, as PollInput.
+    // The hook may change NodeInterval; the next call comes that many moves after this one.
     std::uint64_t NodeInterval = 0;
     virtual bool AtNodeInterval(std::uint64_t /*nodeCount*/) { return false; }
 
@@ -98,6 +100,8 @@ class SearchHooks {
     virtual void ShowSecondTime(double /*seconds*/) {}
     virtual void ShowProgress(int /*depth*/, int /*current*/, int /*total*/, const Move& /*rootMove*/) {}
     virtual void ShowLine(const SearchLine& /*line*/, int /*score*/) {}
+    // An iteration has been searched to its end: BestLine, BestScore and IterationDepth are its result.
+    virtual void IterationFinished() {}
     virtual void ClearInputArea() {}
     virtual void SwitchClock(Colour /*side*/) {}
 };

@@ -1,9 +1,13 @@
 // velmarik-match: plays a short match between two UCI engines, with the project's own rules as referee.
 // A tool for measuring strength, not a test:
-//   velmarik-match [--games N] [--movetime MS | --time MS [--inc MS] [--delay MS]] [--max-plies N]
+//   velmarik-match [--games N] [--first N] [--movetime MS | --time MS [--inc MS] [--delay MS]] [--max-plies
+//   N]
 //                  --a "build/velmarik --uci" --b "stockfish" [--b-option "Skill Level=1"] [--a-option ...]
 // --delay charges every move with what a GUI and its adapter add to it, on top of the engine's own time.
+// --first numbers the games from N (their openings and colours follow the number), so that one match can
+// be played as several processes side by side.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -181,7 +185,7 @@ int PlayGame(EngineProcess* white, EngineProcess* black, const std::string& open
 
 int Usage() {
     std::fputs(
-        "usage: velmarik-match --a CMD --b CMD [--a-option N=V] [--b-option N=V] [--games N]\n"
+        "usage: velmarik-match --a CMD --b CMD [--a-option N=V] [--b-option N=V] [--games N] [--first N]\n"
         "                      [--movetime MS | --time MS [--inc MS] [--delay MS]] [--max-plies N]\n",
         stderr);
     return 2;
@@ -195,6 +199,7 @@ int main(int argc, char** argv) {
     EngineConfig a;
     EngineConfig b;
     int games = 8;
+    int first = 1;
     TimeControl tc;
     int maxPlies = 300;
     for (int i = 1; i < argc; ++i) {
@@ -211,6 +216,8 @@ int main(int argc, char** argv) {
             b.Options.push_back(value);
         else if (arg == "--games")
             games = std::atoi(value.c_str());
+        else if (arg == "--first")
+            first = std::atoi(value.c_str());
         else if (arg == "--movetime")
             tc.MoveTime = std::atoi(value.c_str());
         else if (arg == "--time")
@@ -224,8 +231,8 @@ int main(int argc, char** argv) {
         else
             return Usage();
     }
-    if (a.Argv.empty() || b.Argv.empty() || games < 1 || tc.MoveTime < 1 || tc.TimeMs < 0 || tc.IncMs < 0 ||
-        tc.DelayMs < 0 || maxPlies < 1)
+    if (a.Argv.empty() || b.Argv.empty() || games < 1 || first < 1 || tc.MoveTime < 1 || tc.TimeMs < 0 ||
+        tc.IncMs < 0 || tc.DelayMs < 0 || maxPlies < 1)
         return Usage();
 
     EngineProcess engineA(a.Argv);
@@ -239,7 +246,7 @@ int main(int argc, char** argv) {
     // Clock figures per engine: 0 is A, 1 is B.
     int timeLosses[2] = {0, 0};
     long long lowest[2] = {-1, -1};
-    for (int g = 0; g < games; ++g) {
+    for (int g = first - 1; g < first - 1 + games; ++g) {
         const std::string& opening = kOpenings[static_cast<std::size_t>(g / 2) % kOpenings.size()];
         const bool aWhite = g % 2 == 0;
         std::string reason;
@@ -272,6 +279,11 @@ int main(int argc, char** argv) {
     }
     std::printf("%s against %s: +%d =%d -%d, %.1f of %d\n", a.Name.c_str(), b.Name.c_str(), wins, draws,
                 losses, scoreA, games);
+    // The score's 95 % margin from the spread of the game results.
+    const double mean = scoreA / games;
+    const double variance =
+        (wins * (1 - mean) * (1 - mean) + draws * (0.5 - mean) * (0.5 - mean) + losses * mean * mean) / games;
+    std::printf("score %.1f %% +- %.1f %% (95 %%)\n", 100 * mean, 196 * std::sqrt(variance / games));
     if (tc.TimeMs > 0) {
         std::printf(
             "clock %lld ms + %lld ms, %lld ms charged per move: A lost %d on time, lowest clock %lld ms; "

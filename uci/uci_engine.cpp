@@ -53,7 +53,11 @@ class UciEngine::Hooks : public SearchHooks {
         return stop;
     }
 
-    bool AtNodeInterval(std::uint64_t nodes) override { return Engine.LimitReached(nodes); }
+    bool AtNodeInterval(std::uint64_t nodes) override {
+        // The next look lands on the node limit itself, so that the search ends on it.
+        if (Engine.NodeLimit > nodes) NodeInterval = std::min(kDeadlineInterval, Engine.NodeLimit - nodes);
+        return Engine.LimitReached(nodes);
+    }
 
     ClockTime ReadClock() override {
         std::time_t t = std::time(nullptr);
@@ -63,13 +67,13 @@ class UciEngine::Hooks : public SearchHooks {
                          static_cast<std::int16_t>(local.tm_sec)};
     }
 
-    void ShowProgress(int depth, int, int, const Move&) override {
-        // A new iteration has begun: the one before it has ended.
+    void ShowProgress(int depth, int current, int, const Move& rootMove) override {
+        Engine.RootMove = rootMove;
+        Engine.RootMoveNumber = current;
+        // A new iteration has begun: each takes several times the one before, so begun past half the time
+        // aimed at, it would end far past it, and the move found stands.
         if (depth != ProgressDepth) {
             ProgressDepth = depth;
-            if (depth > 1 && Engine.Results.BestLine[0].Piece != 0) Engine.SendInfo(depth - 1);
-            // Each iteration takes several times the one before: begun past half the time aimed at, it
-            // would end far past it, so the move found stands.
             if (Engine.SoftMs >= 0) {
                 const auto spent = std::chrono::steady_clock::now() - Engine.ThinkStart;
                 if (spent >= std::chrono::milliseconds(Engine.SoftMs) / 2) Engine.IterationCut = true;
@@ -77,7 +81,13 @@ class UciEngine::Hooks : public SearchHooks {
         }
     }
 
-    void ShowLine(const SearchLine&, int) override { Engine.SendInfo(Engine.Results.IterationDepth); }
+    void IterationFinished() override {
+        Engine.Completed = Engine.Results.BestLine;
+        Engine.CompletedScore = Engine.Results.BestScore;
+        Engine.CompletedDepth = Engine.Results.IterationDepth;
+        Engine.RootMove = NullMove;
+        Engine.SendInfo();
+    }
 
   private:
     UciEngine& Engine;
@@ -288,7 +298,10 @@ void UciEngine::StartPlan(const TimePlan& plan, std::chrono::steady_clock::time_
 bool UciEngine::LimitReached(std::uint64_t nodes) {
     if (NodeLimit > 0 && nodes >= NodeLimit) return true;
     if (IterationCut) return true;
-    return HasDeadline && std::chrono::steady_clock::now() >= HardDeadline;
+    const auto now = std::chrono::steady_clock::now();
+    // A long iteration still says what it is doing, once a second.
+    if (now - LastInfoTime >= std::chrono::seconds(1)) SendProgress(now);
+    return HasDeadline && now >= HardDeadline;
 }
 
 void UciEngine::Go(const std::vector<std::string_view>& words) {
@@ -347,6 +360,11 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     StopReceived = false;
     PonderHit = false;
     LastInfo.clear();
+    LastInfoTime = SearchStart;
+    Completed = SearchLine{};
+    Completed[0] = NullMove;
+    CompletedDepth = 0;
+    RootMove = NullMove;
     Searching = true;
 
     Pos.GameSide = side;
@@ -357,14 +375,15 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
 
     WaitUntilTold();
 
-    if (Results.BestLine[0].Piece != 0) SendInfo(Results.IterationDepth);
-    const Move& best = Results.BestLine[0];
-    if (best.Piece == 0) {
+    // The answer is the last iteration searched to its end; what a cut one found is not weighed yet.
+    if (CompletedDepth > 0) SendInfo();
+    const Move& best = Completed[0];
+    if (CompletedDepth == 0 || best.Piece == 0) {
         Send("bestmove 0000");
         return;
     }
     std::string answer = "bestmove " + MoveToUci(best);
-    if (Results.BestLine[1].Piece != 0) answer += " ponder " + MoveToUci(Results.BestLine[1]);
+    if (Completed[1].Piece != 0) answer += " ponder " + MoveToUci(Completed[1]);
     Send(answer);
 }
 
@@ -428,23 +447,41 @@ bool UciEngine::HandleDuringSearch(const std::string& line) {
     return true;
 }
 
-void UciEngine::SendInfo(int depth) {
-    const auto now = std::chrono::steady_clock::now();
+std::string UciEngine::InfoCounts(std::chrono::steady_clock::time_point now) const {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - SearchStart).count();
     const std::uint64_t nodes = Results.NodeCount;
     const std::uint64_t nps = ms > 0 ? nodes * 1000 / static_cast<std::uint64_t>(ms) : nodes * 1000;
-    std::string text = "info depth " + std::to_string(depth) + " score " + FormatScore(Results.BestScore) +
-                       " nodes " + std::to_string(nodes) + " nps " + std::to_string(nps) + " time " +
-                       std::to_string(ms) + " pv";
-    for (const Move& m : Results.BestLine) {
+    return " nodes " + std::to_string(nodes) + " nps " + std::to_string(nps) + " time " + std::to_string(ms);
+}
+
+void UciEngine::SendProgress(std::chrono::steady_clock::time_point now) {
+    std::string text = "info depth " + std::to_string(Results.IterationDepth);
+    if (Results.SelectiveDepth > 0) text += " seldepth " + std::to_string(Results.SelectiveDepth);
+    if (RootMove.Piece != 0) {
+        text += " currmove " + MoveToUci(RootMove) + " currmovenumber " + std::to_string(RootMoveNumber);
+    }
+    text += InfoCounts(now);
+    LastInfo.clear();  // the completed iteration is said again after this
+    LastInfoTime = now;
+    Send(text);
+}
+
+void UciEngine::SendInfo() {
+    const auto now = std::chrono::steady_clock::now();
+    const std::string counts = InfoCounts(now);
+    std::string text = "info depth " + std::to_string(CompletedDepth);
+    if (Results.SelectiveDepth > 0) text += " seldepth " + std::to_string(Results.SelectiveDepth);
+    text += " score " + FormatScore(CompletedScore) + counts + " pv";
+    for (const Move& m : Completed) {
         if (m.Piece == 0) break;
         text += " " + MoveToUci(m);
     }
-    // The line may be reported twice for one change (new best move, then the iteration's end).
-    const std::string key =
-        std::to_string(depth) + " " + std::to_string(nodes) + text.substr(text.find(" pv"));
+    // The end of the search repeats the last iteration's line only when something was searched since.
+    const std::string key = std::to_string(CompletedDepth) + " " + std::to_string(Results.NodeCount) +
+                            text.substr(text.find(" pv"));
     if (key == LastInfo) return;
     LastInfo = key;
+    LastInfoTime = now;
     Send(text);
 }
 

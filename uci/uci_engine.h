@@ -55,7 +55,11 @@ class UciEngine {
     void StartPlan(const TimePlan& plan, std::chrono::steady_clock::time_point from);
     // Whether the search must end at this node-interval check.
     bool LimitReached(std::uint64_t nodes);
-    void SendInfo(int depth);
+    // The last completed iteration: depth, seldepth, score, the counts and its line.
+    void SendInfo();
+    // An iteration under way: its depth and root move, and the counts.
+    void SendProgress(std::chrono::steady_clock::time_point now);
+    std::string InfoCounts(std::chrono::steady_clock::time_point now) const;
     void Send(const std::string& line) { WriteLine(line); }
 
     LineReader& Reader;
@@ -89,6 +93,13 @@ class UciEngine {
     bool IterationCut = false;  // an iteration began too late: end at the next check
     std::uint64_t NodeLimit = 0;
     std::string LastInfo;
+    std::chrono::steady_clock::time_point LastInfoTime{};
+    // The last iteration searched to its end: what is reported and played.
+    SearchLine Completed{};
+    std::int16_t CompletedScore = 0;
+    int CompletedDepth = 0;
+    Move RootMove = NullMove;  // the root move under search, NullMove between iterations
+    int RootMoveNumber = 0;
     std::deque<std::string> Queued;  // read but not yet handled, oldest first
     std::deque<std::string> Later;   // read during the search, to be handled after it
     bool GoLater = false;            // Later holds a go: what follows it belongs to that search

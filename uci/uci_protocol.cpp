@@ -127,10 +127,14 @@ TimePlan PlanTime(const GoParams& go, int sideToMove, std::int64_t overheadMs, i
     // is low the move still gets a sliver of it.
     soft = std::max(soft, left / (4 * movesToGo));
     soft = std::min(soft, left / 5);
-    // A last iteration may run past the aim, up to two and a half times it, never into the last fifth.
+    // A last iteration may run past that share, up to two and a half times it, never into the last fifth:
+    // a clock lasts even if every move runs to this limit.
     std::int64_t hard = std::min(soft * 5 / 2, left * 4 / 5 - overhead);
     hard = std::max<std::int64_t>(hard, 1);
-    soft = std::min(soft, hard);
+    // The aim is most of that limit, as other engines use their clocks: no new iteration begins past
+    // two fifths of the limit, and the last one is cut at the limit.
+    soft = std::min(hard * 4 / 5, left / 5);
+    soft = std::max<std::int64_t>(std::min(soft, hard), 1);
     plan.Timed = true;
     plan.AllowanceSeconds = static_cast<double>(soft) / 1000.0 / share;
     plan.HardLimitMs = hard;

@@ -43,6 +43,7 @@ inline constexpr std::int64_t kMaxMoveOverheadMs = 5000;
 // The allowance for the side to move (0 white, 1 black) from movetime or the clocks, with overheadMs
 // taken off and, on a clock, a reserve kept for the moves still to come. movesPlayed is the game's
 // move number so far: the longer a game without a time control has gone, the longer it is planned to go.
+// The hard limit is what every move may take with the clock still lasting the game; the aim is most of it.
 // With one candidate move at the root there is nothing to think about for long: a quarter of the aim.
 TimePlan PlanTime(const GoParams& go, int sideToMove, std::int64_t overheadMs = kDefaultMoveOverheadMs,
                   int movesPlayed = 0, std::size_t candidates = 2);

@@ -100,6 +100,36 @@ TEST(DeepeningTest, NodeIntervalHookCanEndTheSearchInAnyIteration) {
     EXPECT_EQ(s.Pos.Ply, 0);
 }
 
+// A stop at the very first check still gets a first iteration searched through: every root move, and the
+// iteration reported finished. The interval a hook sets is the distance to its next call.
+TEST(DeepeningTest, AStopWaitsForTheFirstIterationAndTheHookSetsItsNextCall) {
+    struct Stopper : FakeGame {
+        using FakeGame::FakeGame;
+        std::vector<std::uint64_t> Calls;
+        int Finished = 0;
+        bool AtNodeInterval(std::uint64_t nodes) override {
+            Calls.push_back(nodes);
+            NodeInterval = 7;
+            return true;
+        }
+        void IterationFinished() override { ++Finished; }
+    };
+    SearchSetup s(kStartFen);
+    Stopper stopper(s.Pos, s.Inputs, s.Results);
+    stopper.NodeInterval = 1;
+    s.Inputs.Thinking = true;
+    s.Inputs.MoveAllowance = 1e6;
+    SearchBestMove(s.Pos, s.Eval, s.Results, s.Inputs, stopper, 20);
+    EXPECT_EQ(s.Results.IterationDepth, 1);
+    EXPECT_EQ(s.Results.RootMovesSearched, 20);
+    EXPECT_EQ(stopper.Finished, 1);
+    EXPECT_NE(s.Results.BestLine[0].Piece, 0);
+    EXPECT_GE(s.Results.SelectiveDepth, 1);
+    ASSERT_GE(stopper.Calls.size(), 2u);
+    for (std::size_t i = 1; i < stopper.Calls.size(); ++i)
+        EXPECT_GE(stopper.Calls[i] - stopper.Calls[i - 1], 7u);
+}
+
 TEST(InputWhileThinkingTest, SpielIsDroppedEarlyAndObeyedLater) {
     struct Case {
         int iteration;

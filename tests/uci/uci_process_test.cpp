@@ -374,8 +374,8 @@ TEST_F(UciSession, EveryLimitHoldsAndTheClockKeepsAReserve) {
         {"go depth 12 movetime 200", 200, -1},  // the time holds with a depth: no overrun of movetime
         {"go wtime 1000 btime 1000", 50, -1},   // little time left: almost nothing of it is spent
         {"go wtime 3000 btime 3000 winc 10000 binc 10000", 1900, -1},  // an increment past the clock
-        {"go nodes 10000", 20000, 10000 + 4096},  // ends at the first check past the nodes
-        {"go nodes 5000 movetime 5000", 5000, 5000 + 4096},
+        {"go nodes 10000", 20000, 10000 + 100},                        // ends within a hundredth of the nodes
+        {"go nodes 5000 movetime 5000", 5000, 5000 + 50},
         {"go depth 3 movetime 5000", 5000, -1},  // the depth comes first
         {"go wtime 1000", 50, -1},               // only the other side's clock: still a clock
         {"go wtime -100 btime -100", 50, -1},    // a clock overstepped in the GUI: no time left
@@ -471,6 +471,80 @@ TEST_F(UciSession, ARefusedPositionAnswersNoMoveUntilAGoodOne) {
     }
     Engine.Send("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1");
     ExpectLegalAnswer("4k3/8/8/8/8/8/8/4K2R w K - 0 1", Go("go depth 3").Best);
+}
+
+// Whatever ends a search, the answer is an iteration searched to its end: the first one at least, and
+// the last info line is that iteration's depth, score and line, beginning with the move played. An
+// iteration still under way is reported only by its depth and root move.
+TEST_F(UciSession, TheAnswerIsTheLastCompletedIteration) {
+    const std::string game = "position startpos moves a2a3 h7h6 h2h3 a7a6 e2e4 e7e5 g1f3 b8c6 f1c4 f8c5";
+    struct Case {
+        std::string go;
+        std::string stop;  // sent right behind the go; empty: none
+        long long nodesAtLeast;
+        long long nodesAtMost;  // -1: no bound
+    };
+    const Case cases[] = {
+        {"go infinite", "stop", 1, -1},    {"go movetime 1", "", 1, -1},
+        {"go nodes 1", "", 1, -1},         {"go wtime 0 btime 0", "", 1, -1},
+        {"go nodes 5000", "", 5000, 5050}, {"go nodes 30000", "", 30000, 30300},
+        {"go movetime 400", "", 1, -1},
+    };
+    Engine.Send("setoption name OwnBook value false");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        Engine.Send(game);
+        Engine.Send(c.stop.empty() ? c.go : c.go + "\n" + c.stop);
+        std::string line;
+        std::string last;
+        int deepestLine = 0;
+        while (Engine.ReadLine(line, kTimeoutMs) && line.rfind("bestmove", 0) != 0) {
+            if (line.rfind("info depth", 0) != 0) continue;
+            last = line;
+            const bool full = line.find(" pv ") != std::string::npos;
+            EXPECT_EQ(full, line.find(" score ") != std::string::npos) << line;
+            if (full) deepestLine = std::max<int>(deepestLine, static_cast<int>(InfoValue(line, "depth")));
+        }
+        ASSERT_EQ(line.rfind("bestmove", 0), 0u) << line;
+        ASSERT_NE(last.find(" pv "), std::string::npos) << last;
+        EXPECT_EQ(InfoValue(last, "depth"), deepestLine) << last;
+        const std::string played = Split(line)[1];
+        EXPECT_EQ(Split(last.substr(last.find(" pv ") + 4))[0], played) << last;
+        EXPECT_NE(played, "c4a6") << "a bishop given away unsearched";
+        EXPECT_GE(InfoValue(last, "nodes"), c.nodesAtLeast);
+        if (c.nodesAtMost >= 0) {
+            EXPECT_LE(InfoValue(last, "nodes"), c.nodesAtMost);
+        }
+    }
+}
+
+// A long search says what it does at least once a second: the counts, and the root move under search.
+TEST_F(UciSession, ALongSearchReportsEverySecond) {
+    Engine.Send("setoption name OwnBook value false");
+    Engine.Send("position startpos");
+    Engine.Send("go infinite");
+    const auto start = std::chrono::steady_clock::now();
+    auto previous = start;
+    long long longestGapMs = 0;
+    bool sawRootMove = false;
+    std::string line;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(3200)) {
+        if (!Engine.ReadLine(line, 2000)) break;
+        if (line.rfind("info depth", 0) != 0) continue;
+        const auto now = std::chrono::steady_clock::now();
+        longestGapMs = std::max<long long>(
+            longestGapMs, std::chrono::duration_cast<std::chrono::milliseconds>(now - previous).count());
+        previous = now;
+        for (const char* key : {"nodes", "nps", "time", "seldepth"})
+            EXPECT_GE(InfoValue(line, key), 0) << line;
+        if (line.find(" currmove ") != std::string::npos) {
+            sawRootMove = true;
+            EXPECT_GE(InfoValue(line, "currmovenumber"), 1) << line;
+        }
+    }
+    EXPECT_LE(longestGapMs, 1500);
+    EXPECT_TRUE(sawRootMove);
+    Ask("stop", "bestmove");
 }
 
 // A right lost long ago stays lost: the king's trip is more than 200 plies back when the search runs.

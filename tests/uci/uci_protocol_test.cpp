@@ -196,6 +196,27 @@ TEST(PlanTime, TheClockLastsEvenWhenEveryMoveRunsToItsLimit) {
     }
 }
 
+// The aim is most of the hard limit, so that a clock is used about as fully as other engines use theirs;
+// the limit itself stays where the clock lasts the game.
+TEST(PlanTime, TheAimIsMostOfTheHardLimit) {
+    struct Case {
+        std::int64_t left;
+        std::int64_t inc;
+        std::int64_t aimAtLeast;
+    };
+    for (const Case& c :
+         {Case{10000, 0, 280}, Case{60000, 0, 2200}, Case{10000, 1000, 1900}, Case{1000, 100, 120}}) {
+        GoParams go;
+        go.WhiteTime = c.left;
+        go.WhiteIncrement = c.inc;
+        const TimePlan plan = PlanTime(go, 0);
+        EXPECT_GE(plan.AllowanceSeconds * 1000, static_cast<double>(c.aimAtLeast))
+            << c.left << " + " << c.inc;
+        EXPECT_GE(plan.AllowanceSeconds * 1000, static_cast<double>(plan.HardLimitMs) * 0.7)
+            << c.left << " + " << c.inc;
+    }
+}
+
 TEST(FormatScore, CentipawnsTruncateAndMatesCountMoves) {
     struct Case {
         int score;
