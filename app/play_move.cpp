@@ -11,6 +11,7 @@
 #include "display/move_list.h"
 #include "input/entry.h"
 #include "rules/rules.h"
+#include "search/search.h"
 
 namespace velmarik {
 
@@ -159,7 +160,9 @@ void AnnounceGameState(Program& program) {
         mate = inCheck;
         WriteText(p, inCheck ? "Schachmatt !" : "Patt !");
     } else if (program.Game.AnnouncedScore >= kMateAnnounceScore) {
-        const int n = (31872 - program.Game.AnnouncedScore + 64) / 256;
+        // The program's move is made: the moves that remain after it, no fewer than none.
+        const int left = MateInMoves(program.Game.AnnouncedScore) - 1;
+        const int n = left > 0 ? left : 0;
         WriteText(p, "Matt in ");
         WriteInteger(p, n);
         WriteText(p, " ! ");

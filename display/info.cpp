@@ -5,6 +5,7 @@
 #include "display/console.h"
 #include "display/layout.h"
 #include "display/notation.h"
+#include "rules/rules.h"
 
 namespace velmarik {
 
@@ -68,7 +69,7 @@ void ShowLine(Platform& p, const DisplayState& d, std::span<const Move> line, in
         if (i == 8) GoToField(p, LineField, 0, 1);
     }
     GoToField(p, InfoField);
-    WriteReal(p, score / 256.0, 7, 3);
+    WriteReal(p, static_cast<double>(score) / kPawnScore, 7, 3);
     WriteText(p, " ");
     ClearInputArea(p, d);
 }

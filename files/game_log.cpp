@@ -6,6 +6,7 @@
 #include "display/notation.h"
 #include "files/paths.h"
 #include "files/posix.h"
+#include "rules/rules.h"
 
 namespace velmarik {
 
@@ -14,7 +15,7 @@ namespace {
 // The score in hundredths of a pawn, rounded half away from zero, with the sign of the score.
 std::string ScoreText(int score) {
     const int magnitude = std::abs(score);
-    const int hundredths = (magnitude * 100 + 128) / 256;
+    const int hundredths = (magnitude * 100 + kPawnScore / 2) / kPawnScore;
     return std::string(score < 0 ? "-" : "") + std::to_string(hundredths / 100) + "." +
            static_cast<char>('0' + hundredths / 10 % 10) + static_cast<char>('0' + hundredths % 10);
 }

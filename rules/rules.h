@@ -24,6 +24,8 @@ inline constexpr std::array<WingSquares, 2> CastlingSquares{
 inline constexpr Indexed<PieceKind, 8> InitialBackRank{
     {kRook, kKnight, kBishop, kQueen, kKing, kBishop, kKnight, kRook}};
 inline constexpr const char* PieceLetters = " KDTLSB";
+// The unit of every score, in the evaluation, the search and wherever a score is shown: a pawn is 256.
+inline constexpr int kPawnScore = 256;
 
 // The first and the last rank: where a pawn promotes.
 inline constexpr bool OnBackRank(int square) {

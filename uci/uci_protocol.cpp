@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "rules/rules.h"
 #include "search/search.h"
 
 namespace velmarik::uci {
@@ -143,14 +144,9 @@ TimePlan PlanTime(const GoParams& go, int sideToMove, std::int64_t overheadMs, i
 
 std::string FormatScore(int bestScore) {
     if (bestScore >= kMateLimit || bestScore <= -kMateLimit) {
-        // Mate at ply p scores -MatedScore(p) for the winner; rounded to the nearest ply.
-        const int magnitude = std::abs(bestScore);
-        const int plies = std::max(0, (kMateBase - magnitude + kMatePerPly / 2) / kMatePerPly);
-        if (plies == 0) return "mate 0";
-        if (bestScore > 0) return "mate " + std::to_string(std::max(1, (plies + 1) / 2));
-        return "mate -" + std::to_string(std::max(1, plies / 2));
+        return "mate " + std::to_string(MateInMoves(bestScore));
     }
-    return "cp " + std::to_string(bestScore * 100 / 256);
+    return "cp " + std::to_string(bestScore * 100 / kPawnScore);
 }
 
 }  // namespace velmarik::uci
