@@ -28,9 +28,9 @@ bool IsRecordTag(const std::string& name) {
     return false;
 }
 
-// A whole number of at most six digits, as the time dialog takes them.
-bool WholeNumber(std::string_view text, long& value) {
-    if (text.empty() || text.size() > 6) return false;
+// A whole number of at most nine digits: the largest settings of the time dialog in seconds take eight.
+bool WholeNumber(std::string_view text, int& value) {
+    if (text.empty() || text.size() > 9) return false;
     value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') return false;
@@ -66,7 +66,7 @@ bool TimeControlOfTag(const std::string& tag, TimeControl& control, double& sett
         setting = 0;
         return true;
     }
-    long first = 0;
+    int first = 0;
     const std::size_t slash = tag.find('/');
     const std::size_t colon = tag.find(':');
     if (slash == 2 && tag.starts_with("40/") && colon != std::string::npos &&

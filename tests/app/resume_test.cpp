@@ -261,6 +261,19 @@ TEST(Resume, ASetUpGameStartsFromItsFen) {
         << Pgn(r.dir.Path());
 }
 
+// The draw counts see the resumed moves: a third repetition is announced, and taking one move back
+// ends it.
+TEST(Resume, TheRepetitionCountSeesTheResumedMoves) {
+    GameRig r;
+    std::ofstream(kPgnName) << "[White \"Player\"]\n[Black \"Player\"]\n\n"
+                               "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 *\n";
+    r.StartResumed();
+    EXPECT_EQ(r.Message().substr(0, 8), "Remis 3x");
+    ASSERT_TRUE(r.Enter("zu"));
+    EXPECT_EQ(r.Message().substr(0, 8), "        ");
+    EXPECT_EQ(r.program.Pos.PlyCount, 7);
+}
+
 // A finished game is shown at its end; the next move starts a new game, and the finished one stays.
 TEST(Resume, AFinishedGameIsShownAtItsEndAndTheNextMoveStartsANewGame) {
     GameRig r;
