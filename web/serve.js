@@ -1,6 +1,7 @@
 // Serves a folder (the built site) on 127.0.0.1 with the two headers that shared memory needs, for
-// scripts/web.sh --serve and the browser tests: node serve.js FOLDER [PORT]. Port 0 takes a free one; the
-// address is printed as the first line once the server listens.
+// scripts/web.sh --serve and the browser tests: node serve.js FOLDER [PORT] [--plain]. Port 0 takes a free
+// one; the address is printed as the first line once the server listens. --plain leaves the headers out,
+// as a static host that cannot set them does (the page's service worker then adds them).
 "use strict";
 const http = require("http");
 const fs = require("fs");
@@ -8,6 +9,7 @@ const path = require("path");
 
 const root = path.resolve(process.argv[2] || ".");
 const port = Number(process.argv[3] || 8020);
+const plain = process.argv[4] === "--plain";
 const types = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript; charset=utf-8",
@@ -18,12 +20,14 @@ const types = {
 };
 
 const server = http.createServer((request, response) => {
-  const headers = {
-    "Cross-Origin-Opener-Policy": "same-origin",
-    "Cross-Origin-Embedder-Policy": "require-corp",
-    "Cross-Origin-Resource-Policy": "same-origin",
-    "Cache-Control": "no-cache",
-  };
+  const headers = plain
+    ? { "Cache-Control": "no-cache" }
+    : {
+        "Cross-Origin-Opener-Policy": "same-origin",
+        "Cross-Origin-Embedder-Policy": "require-corp",
+        "Cross-Origin-Resource-Policy": "same-origin",
+        "Cache-Control": "no-cache",
+      };
   let name;
   try {
     name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);

@@ -250,6 +250,15 @@ const cases = [
     },
   },
   {
+    name: "served without the isolation headers, the page's service worker adds them",
+    run: async (t) => {
+      const page = await openPage(t.browser, await serve("--plain"));
+      if (!(await page.evaluate(() => window.crossOriginIsolated))) throw new Error("the page is not isolated");
+      if (!(await rows(page))[0].includes("n=neu")) throw new Error("no start screen");
+      await page.close();
+    },
+  },
+  {
     name: "no page error and no console error",
     run: async () => {
       if (problems.length > 0) throw new Error(problems.join("\n"));
@@ -257,13 +266,19 @@ const cases = [
   },
 ];
 
-(async () => {
-  const server = spawn(process.execPath, [path.join(__dirname, "..", "..", "web", "serve.js"), site, "0"],
+const servers = [];
+async function serve(...options) {
+  const server = spawn(process.execPath, [path.join(__dirname, "..", "..", "web", "serve.js"), site, "0", ...options],
                        { stdio: ["ignore", "pipe", "inherit"] });
-  const url = await new Promise((done, fail) => {
+  servers.push(server);
+  return new Promise((done, fail) => {
     server.stdout.once("data", (line) => done(String(line).trim()));
     server.once("exit", () => fail(new Error("the server did not start")));
   });
+}
+
+(async () => {
+  const url = await serve();
   const t = { url, browser: await launch() };
   let failed = 0;
   try {
@@ -282,7 +297,7 @@ const cases = [
     }
   } finally {
     await t.browser.close().catch(() => {});
-    server.kill();
+    for (const server of servers) server.kill();
     fs.rmSync(work, { recursive: true, force: true });
   }
   console.log(failed === 0 ? "all cases passed" : `${failed} of ${cases.length} cases failed`);
