@@ -12,17 +12,11 @@
 #include <cstdint>
 #include <string>
 
+#include "hosts/browser_events.h"
 #include "platform/host.h"
 #include "platform/render.h"
 
 namespace velmarik {
-
-// What the page writes, four words an event. Keys: a row of NamedKeys() (kNamedKey) or a character
-// (kCharacter, a Unicode code point); mouse states: the pointer in the picture's pixels and the buttons.
-enum class BrowserEvent : std::int32_t { kNone, kNamedKey, kCharacter, kMouse };
-inline constexpr std::int32_t kModShift = 1, kModCtrl = 2, kModAlt = 4;
-inline constexpr std::int32_t kMouseMotionOnly = 8;  // beside the buttons (bits 0-2) of a mouse state
-inline constexpr int kEventRingSize = 256;           // events; a power of two
 
 // The memory that the page and the program share. The page learns where each field lies from the
 // offsets that Start hands it.
@@ -39,10 +33,6 @@ struct BrowserShared {
     // screen's text from them (and the tests compare the frame with them).
     std::array<std::uint8_t, kScreenColumns * kScreenRows * 2> FrameCells{};
 };
-
-// One event taken from the ring, turned into the platform's key or mouse state: the browser's keys as the
-// window gives them. The picture's cell size converts pixels to driver units.
-void TakeBrowserEvent(Platform& p, std::int32_t kind, std::int32_t a, std::int32_t b, std::int32_t c);
 
 class BrowserHost : public Host {
   public:

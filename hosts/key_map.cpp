@@ -50,23 +50,24 @@ const NamedKey* FindNamedKey(std::string_view name) {
     return nullptr;
 }
 
-bool TranslateKeyCombination(int ch, bool ctrl, bool alt, std::uint8_t& scanCode, std::uint8_t& charCode) {
+Combination TranslateKeyCombination(int ch, bool ctrl, bool alt, std::uint8_t& scanCode,
+                                    std::uint8_t& charCode) {
     if (alt && !ctrl && ch > 0 && ch < 128) {
         scanCode = AltScanCode(ch);
         charCode = 0;
-        return scanCode != 0;
+        return scanCode != 0 ? Combination::kKey : Combination::kNothing;
     }
     if (ctrl && !alt && ch >= 'a' && ch <= 'z') {
         scanCode = keys::ScanCodeOf(ch);
         charCode = static_cast<std::uint8_t>(ch - 'a' + 1);
-        return true;
+        return Combination::kKey;
     }
-    if (ctrl && !alt && ch == '\\') {  // Ctrl+\, the terminal's Ctrl+Break
+    if (ctrl && ch == '\\') {  // Ctrl+\, the terminal's Ctrl+Break
         scanCode = 0;
         charCode = 0;
-        return true;
+        return Combination::kKey;
     }
-    return false;
+    return Combination::kText;
 }
 
 }  // namespace velmarik

@@ -19,9 +19,12 @@ std::span<const NamedKey> NamedKeys();
 // The row of this name, or nullptr.
 const NamedKey* FindNamedKey(std::string_view name);
 
-// A key pressed with Alt or Ctrl (a character key: `ch` is its character without Shift, as the layout
-// gives it): the PC key, and true; false when the combination gives no key. Alt with AltGr counts as
-// neither: that is how a German keyboard types @ and \.
-bool TranslateKeyCombination(int ch, bool ctrl, bool alt, std::uint8_t& scanCode, std::uint8_t& charCode);
+// What a character key pressed with Alt or Ctrl gives (`ch` its character without Shift, as the layout
+// gives it): a PC key (scanCode, charCode), nothing at all (Alt with a character that has no Alt key:
+// neither a key nor its text), or the key's text as without the modifier. Alt with Ctrl is no Alt
+// combination: that is how AltGr comes, with which a German keyboard types @ and \.
+enum class Combination : std::uint8_t { kKey, kNothing, kText };
+Combination TranslateKeyCombination(int ch, bool ctrl, bool alt, std::uint8_t& scanCode,
+                                    std::uint8_t& charCode);
 
 }  // namespace velmarik

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <string_view>
 
+#include "hosts/key_map.h"
 #include "hosts/terminal_input.h"
 #include "platform/keys.h"
 
@@ -20,40 +22,27 @@ constexpr int kPaintIntervalMs = 33;
 constexpr int kCursorRowsFromBottom = 3;
 constexpr int kToneAmplitude = 4000;
 
-struct SpecialKey {
+// SDL's names of the keys without text; what they give is in the hosts' shared table (key_map.h).
+struct SdlNamedKey {
     SDL_Keycode Sym;
-    std::uint8_t ScanCode, CharCode;
+    std::string_view Name;
 };
 
-constexpr SpecialKey kSpecialKeys[] = {
-    {SDLK_RETURN, keys::kEnter, 13},
-    {SDLK_KP_ENTER, keys::kEnter, 13},
-    {SDLK_RETURN2, keys::kEnter, 13},
-    {SDLK_BACKSPACE, keys::kBackspace, 8},
-    {SDLK_TAB, keys::kTab, 9},
-    {SDLK_ESCAPE, keys::kEscape, 27},
-    {SDLK_UP, keys::kUp, 0},
-    {SDLK_DOWN, keys::kDown, 0},
-    {SDLK_LEFT, keys::kLeft, 0},
-    {SDLK_RIGHT, keys::kRight, 0},
-    {SDLK_HOME, keys::kHome, 0},
-    {SDLK_END, keys::kEnd, 0},
-    {SDLK_PAGEUP, keys::kPageUp, 0},
-    {SDLK_PAGEDOWN, keys::kPageDown, 0},
-    {SDLK_INSERT, keys::kInsert, 0},
-    {SDLK_DELETE, keys::kDelete, 0},
-    {SDLK_F1, 59, 0},
-    {SDLK_F2, 60, 0},
-    {SDLK_F3, 61, 0},
-    {SDLK_F4, 62, 0},
-    {SDLK_F5, 63, 0},
-    {SDLK_F6, 64, 0},
-    {SDLK_F7, 65, 0},
-    {SDLK_F8, 66, 0},
-    {SDLK_F9, 67, 0},
-    {SDLK_F10, 68, 0},
-    {SDLK_F11, 133, 0},
-    {SDLK_F12, 134, 0},
+constexpr SdlNamedKey kSdlNamedKeys[] = {
+    {SDLK_RETURN, "Enter"},   {SDLK_KP_ENTER, "Enter"},
+    {SDLK_RETURN2, "Enter"},  {SDLK_BACKSPACE, "Backspace"},
+    {SDLK_TAB, "Tab"},        {SDLK_ESCAPE, "Escape"},
+    {SDLK_UP, "ArrowUp"},     {SDLK_DOWN, "ArrowDown"},
+    {SDLK_LEFT, "ArrowLeft"}, {SDLK_RIGHT, "ArrowRight"},
+    {SDLK_HOME, "Home"},      {SDLK_END, "End"},
+    {SDLK_PAGEUP, "PageUp"},  {SDLK_PAGEDOWN, "PageDown"},
+    {SDLK_INSERT, "Insert"},  {SDLK_DELETE, "Delete"},
+    {SDLK_F1, "F1"},          {SDLK_F2, "F2"},
+    {SDLK_F3, "F3"},          {SDLK_F4, "F4"},
+    {SDLK_F5, "F5"},          {SDLK_F6, "F6"},
+    {SDLK_F7, "F7"},          {SDLK_F8, "F8"},
+    {SDLK_F9, "F9"},          {SDLK_F10, "F10"},
+    {SDLK_F11, "F11"},        {SDLK_F12, "F12"},
 };
 
 }  // namespace
@@ -149,33 +138,24 @@ void WindowHost::Pump(Platform& p) {
                 const bool ctrl = (mod & KMOD_CTRL) != 0;
                 const bool alt = (mod & KMOD_LALT) != 0 || ((mod & KMOD_RALT) != 0 && (mod & KMOD_MODE) == 0);
                 SkipText = false;
-                bool handled = false;
-                for (const SpecialKey& k : kSpecialKeys) {
-                    if (k.Sym != sym) continue;
-                    const bool shiftTab = sym == SDLK_TAB && (mod & KMOD_SHIFT) != 0;
-                    PushKeyEvent(p, k.ScanCode, shiftTab ? 0 : k.CharCode);
-                    handled = true;
+                const NamedKey* named = nullptr;
+                for (const SdlNamedKey& k : kSdlNamedKeys)
+                    if (k.Sym == sym) named = FindNamedKey(k.Name);
+                if (named != nullptr) {
+                    const bool shiftTab = named->ScanCode == keys::kTab && (mod & KMOD_SHIFT) != 0;
+                    PushKeyEvent(p, named->ScanCode, shiftTab ? 0 : named->CharCode);
+                    break;
                 }
-                if (handled) break;
                 if (sym == SDLK_PAUSE && ctrl) {
                     PushKeyEvent(p, 0, 0);  // Ctrl+Break
                     break;
                 }
-                if (alt && !ctrl && sym > 0 && sym < 128) {
-                    const std::uint8_t scan = AltScanCode(static_cast<int>(sym));
-                    if (scan != 0) PushKeyEvent(p, scan, 0);
-                    SkipText = true;
-                    break;
-                }
-                if (ctrl && !alt && sym >= 'a' && sym <= 'z') {
-                    PushKeyEvent(p, keys::ScanCodeOf(static_cast<int>(sym)),
-                                 static_cast<std::uint8_t>(sym - 'a' + 1));
-                    SkipText = true;
-                    break;
-                }
-                if (ctrl && sym == SDLK_BACKSLASH) {
-                    PushKeyEvent(p, 0, 0);
-                    SkipText = true;
+                if (sym > 0 && sym < 128 && (ctrl || alt)) {
+                    std::uint8_t scan = 0, ch = 0;
+                    const Combination given =
+                        TranslateKeyCombination(static_cast<int>(sym), ctrl, alt, scan, ch);
+                    if (given == Combination::kKey) PushKeyEvent(p, scan, ch);
+                    SkipText = given != Combination::kText;
                 }
                 break;
             }
