@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 
 #include "files/pgn.h"
 #include "files/pgn_reader.h"
@@ -19,7 +18,13 @@ std::string Pgn(const GameRig& r) {
 // The record without its clock comments and with each game's moves on one line, as it read before the
 // moves carried their clocks: "\n1. e4 e5 *\n".
 std::string Moves(const GameRig& r) {
-    const std::string text = std::regex_replace(Pgn(r), std::regex(R"(\s+\{\[%clk [0-9:]+\]\})"), "");
+    std::string text = Pgn(r);
+    for (std::size_t at = text.find("{[%clk "); at != std::string::npos; at = text.find("{[%clk ", at)) {
+        std::size_t from = at;
+        while (from > 0 && (text[from - 1] == ' ' || text[from - 1] == '\n')) --from;
+        text.erase(from, text.find('}', at) + 1 - from);
+        at = from;
+    }
     std::string joined;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool continued = text[i] == '\n' && i > 0 && i + 1 < text.size() && text[i - 1] != '\n' &&
