@@ -205,6 +205,7 @@
     if (page.onFrame) page.onFrame(now);
     if (stats.firstScreenMs === null) {
       stats.firstScreenMs = performance.now() - stats.startMs;
+      stats.firstScreenSinceNavigationMs = performance.now();
       say("");
     }
   }
@@ -249,6 +250,16 @@
 
   // --- Start -----------------------------------------------------------------------------------------
 
+  // index.html?bench runs the bench instead of the game (velmarik bench [DEPTH]), its lines on the page.
+  const query = new URLSearchParams(window.location.search);
+  let benchOutput = null;
+  if (query.has("bench")) {
+    benchOutput = document.createElement("pre");
+    benchOutput.id = "bench";
+    canvas.replaceWith(benchOutput);
+    say("velmarik bench ...");
+  }
+
   window.Module = {
     preRun: [
       () => {
@@ -263,13 +274,20 @@
         });
       },
     ],
-    print: (text) => console.log(text),
+    print: (text) => {
+      console.log(text);
+      if (benchOutput !== null) benchOutput.textContent += text + "\n";
+    },
     printErr: (text) => {
       console.error(text);
       say(text);
     },
     onExit: (code) => {
       stats.exitCode = code;
+      if (benchOutput !== null) {
+        say("");
+        return;
+      }
       sync(showFiles);
       say("Velmarik ist beendet. Neu laden, um wieder zu spielen.");
     },
@@ -295,6 +313,7 @@
     },
     velmarikTone: tone,
   };
+  if (benchOutput !== null) Module.arguments = ["bench", ...query.getAll("bench").filter((depth) => depth !== "")];
 
   // For the tests and the curious: the figures above, the screen's text, the files, a sync to storage, and
   // onFrame, called with the time of each frame shown.
