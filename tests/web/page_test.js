@@ -137,8 +137,17 @@ const cases = [
     },
   },
   {
-    name: "a typed move and a clicked move are answered, and partie.txt and partie.pgn hold them",
+    name: "a typed move and a clicked move are answered with a tone, and partie.txt and partie.pgn hold them",
     run: async (t) => {
+      // The speaker's tones, on their way to Web Audio.
+      await t.page.evaluate(() => {
+        window.tones = [];
+        const play = Module.velmarikTone;
+        Module.velmarikTone = (hertz) => {
+          window.tones.push(hertz);
+          play(hertz);
+        };
+      });
       await t.page.keyboard.type("e2e4");
       await waitForScreen(t.page, answered("001"), "an answer to e2e4");
       await click(t.page, "d2");
@@ -148,7 +157,11 @@ const cases = [
       const log = await readFile(t.page, "partie.txt"), record = await readFile(t.page, "partie.pgn");
       if (!/Be2-e4/.test(log) || !/Bd2-d4/.test(log)) throw new Error("partie.txt lacks the moves:\n" + log);
       if (!/1\. e4 .*2\. d4/s.test(record)) throw new Error("partie.pgn lacks the moves:\n" + record);
-      t.record = record;
+      const tones = await t.page.evaluate(() => window.tones);
+      if (!tones.some((hertz) => hertz > 0) || tones[tones.length - 1] !== 0)
+        throw new Error("the moves sounded no tone, or one that does not end: " + tones);
+      const audio = await t.page.evaluate(() => typeof AudioContext !== "undefined");
+      if (!audio) throw new Error("no Web Audio in the page");
     },
   },
   {
