@@ -10,6 +10,7 @@
 
 #include "app/game.h"
 #include "cli/commands.h"
+#include "files/paths.h"
 #include "files/pgn.h"
 #include "files/pgn_reader.h"
 #include "uci/uci.h"
@@ -38,6 +39,7 @@ constexpr const char* kHelp =
     "  --resume [FILE]  take up the last game of FILE (partie.pgn in the working directory) where it\n"
     "               stood: its moves, clocks, time setting and sides; its record goes on in that game\n"
     "  --game N     with --resume: game N of the file (from 1) instead of the last\n"
+    "  --printer FILE  send the printer's lines (DR) to FILE instead of the printer port LPT1\n"
     "  --uci        speak the UCI protocol on standard input and output (also without it, when\n"
     "               standard input is not a terminal and its first line is uci)\n"
     "  --help       display this help and exit\n"
@@ -94,12 +96,16 @@ struct Choice {
     bool Blocks = false;
     bool Resume = false;
     std::string ResumePath = velmarik::kPgnName;
-    int ResumeGame = 0;  // from 1; 0 for the last
+    int ResumeGame = 0;       // from 1; 0 for the last
+    std::string PrinterPath;  // as typed; empty for the printer port
 };
 
 int Play(const Choice& choice, const char* argv0) {
     velmarik::Platform platform;
     velmarik::StartRealClock(platform);
+    // Without --printer the printer is LPT1: a file in the working directory on Linux, the printer port on
+    // Windows.
+    if (!choice.PrinterPath.empty()) platform.Printer.Path = velmarik::ResolvePath(choice.PrinterPath);
 #ifdef VELMARIK_CONSOLE
     [[maybe_unused]] const bool fonts = false;  // the console shows the characters themselves
 #else
@@ -197,6 +203,12 @@ int main(int argc, char** argv) {
             // The file is optional: the next word, unless it is an option.
             if (i + 1 < args.size() && !args[i + 1].starts_with("--"))
                 choice.ResumePath = std::string(args[++i]);
+        } else if (arg == "--printer") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                std::fputs("velmarik: --printer needs a FILE\n", stderr);
+                return Usage(stderr);
+            }
+            choice.PrinterPath = std::string(args[++i]);
         } else if (arg == "--game") {
             if (i + 1 >= args.size() || !GameNumber(args[i + 1], choice.ResumeGame)) {
                 std::fprintf(stderr, "velmarik: --game needs a game number from 1, not '%s'\n",
@@ -213,8 +225,9 @@ int main(int argc, char** argv) {
         return Usage(stderr);
     }
     if (uci) {
-        if (choice.Window || choice.Blocks || choice.Resume) {
-            std::fputs("velmarik: --uci cannot be combined with --window, --blocks or --resume\n", stderr);
+        if (choice.Window || choice.Blocks || choice.Resume || !choice.PrinterPath.empty()) {
+            std::fputs("velmarik: --uci cannot be combined with --window, --blocks, --resume or --printer\n",
+                       stderr);
             return Usage(stderr);
         }
         return velmarik::RunUci(ProgramPath(argv[0]));

@@ -42,6 +42,9 @@ check resume_no_file 1 err "^velmarik: --resume: /nonexistent/x.pgn: No such fil
 check game_needs_a_number 2 err "--game needs a game number" -- --resume x.pgn --game 0
 check game_without_resume 2 err "--game names a game for --resume" -- --game 2
 check uci_and_resume 2 err "cannot be combined" -- --uci --resume
+check help_printer 0 out "--printer FILE" -- --help
+check printer_needs_a_file 2 err "--printer needs a FILE" -- --printer
+check uci_and_printer 2 err "cannot be combined" -- --uci --printer x.txt
 # A game that cannot be resumed is named with its first illegal move; the program does not start, and
 # neither the record nor the log is touched.
 here="$PWD"
