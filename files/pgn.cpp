@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 
 #include "files/paths.h"
 #include "files/posix.h"
@@ -40,8 +42,9 @@ bool Fail(PgnRecord& record, int errnum, int fd) {
     return false;
 }
 
-bool WriteAll(int fd, const std::string& text, long long offset) {
-    std::size_t done = 0;
+// Writes all of `text` from `offset`; `done` counts what reached the file, also on failure.
+bool WriteAll(int fd, const std::string& text, long long offset, std::size_t& done) {
+    done = 0;
     while (done < text.size()) {
         const ssize_t n = pwrite(fd, text.data() + done, text.size() - done,
                                  static_cast<off_t>(offset) + static_cast<off_t>(done));
@@ -53,32 +56,6 @@ bool WriteAll(int fd, const std::string& text, long long offset) {
         done += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// The blank line that parts a game from the one before it in a file of `size` bytes.
-std::string SeparatorBefore(int fd, long long size) {
-    if (size == 0) return "";
-    char tail[2] = {0, 0};
-    const long long start = size >= 2 ? size - 2 : 0;
-    const ssize_t n = pread(fd, tail, static_cast<std::size_t>(size - start), static_cast<off_t>(start));
-    const char last = n > 0 ? tail[n - 1] : '\0';
-    const char before = n > 1 ? tail[0] : '\0';
-    if (last != '\n') return "\n\n";
-    return before == '\n' ? "" : "\n";
-}
-
-// The file to ourselves while the game is rewritten, so that two programs recording into one folder do not
-// cut each other's games; the lock goes with the close. Another program holds it only for a rewrite, so a
-// longer wait means something else holds it: this write is left out, and the next one brings the whole
-// game. A file system without locks gets the game unguarded.
-bool LockForRewrite(int fd) {
-    constexpr int kTries = 50;
-    for (int i = 0; i < kTries; ++i) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return true;
-        usleep(5000);
-    }
-    return false;
 }
 
 bool ReadAt(int fd, long long offset, std::size_t length, std::string& out) {
@@ -96,49 +73,223 @@ bool ReadAt(int fd, long long offset, std::size_t length, std::string& out) {
     return true;
 }
 
-void PlaceAtEnd(PgnRecord& record, int fd, long long size) {
-    record.Offset = size;
-    record.Separator = SeparatorBefore(fd, size);
-    record.Last.clear();
+// The blank line that parts a game from the text before it.
+std::string SeparatorAfter(std::string_view before) {
+    if (before.empty()) return "";
+    if (before.back() != '\n') return "\n\n";
+    return before.size() >= 2 && before[before.size() - 2] == '\n' ? "" : "\n";
 }
 
-// Where the game's text goes this time, in a file of `size` bytes. Usually where it went last time; after
-// another program wrote into the file, where the game now stands, with any games behind it moved up into
-// its place; false on a read or write error.
-bool PlaceGame(PgnRecord& record, int fd, long long size) {
-    if (record.Offset < 0 || record.Offset > size) {  // the first time, or the file was cut short
-        PlaceAtEnd(record, fd, size);
-        return true;
+std::string SeparatorBefore(int fd, long long size) {
+    std::string tail;
+    const long long start = size >= 2 ? size - 2 : 0;
+    if (!ReadAt(fd, start, static_cast<std::size_t>(size - start), tail)) tail = "?";
+    return SeparatorAfter(tail);
+}
+
+// The file to ourselves while the game is rewritten, so that two programs recording into one folder do not
+// cut each other's games; the lock goes with the close. Another program holds it only for a rewrite, so a
+// longer wait means something else holds it: this write is left out, and the next one brings the whole
+// game. A file system without locks gets the game unguarded.
+bool LockForRewrite(int fd) {
+    constexpr int kTries = 50;
+    for (int i = 0; i < kTries; ++i) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return true;
+        usleep(5000);
     }
-    if (record.Unsure) return true;  // a write that failed left part of this game from its offset on
+    return false;
+}
+
+// The record's file, opened and locked; the one its name stands for once the lock is held, since another
+// program may have put a new file in its place while this one waited.
+int OpenLocked(PgnRecord& record, struct stat& info) {
+    constexpr int kTries = 20;
+    for (int i = 0; i < kTries; ++i) {
+        std::string error;
+        const int fd = OpenRegularFile(record.Path, record.Path, error, O_RDWR | O_CREAT);
+        if (fd < 0) {
+            record.Error = error;
+            return -1;
+        }
+        if (!LockForRewrite(fd)) break;
+        struct stat named {};
+        if (fstat(fd, &info) != 0) {
+            Fail(record, errno, fd);
+            return -1;
+        }
+        if (stat(record.Path.c_str(), &named) == 0 && named.st_dev == info.st_dev &&
+            named.st_ino == info.st_ino) {
+            return fd;
+        }
+        close(fd);
+    }
+    record.Error = record.Path + ": in Gebrauch";
+    return -1;
+}
+
+enum class Change : std::uint8_t { kDone, kTooWide, kFailed };
+
+// Turns `now`, the file's bytes from `offset` to its end, into `next`. With `onePage`, only as one write
+// that stays inside one page of the file, which the kernel applies whole or not at all even to a program
+// killed during it, followed for a shorter text by a cut: the bytes between the two stand as blanks until
+// the cut, so any moment leaves either `now` or `next` (with white space after it). kTooWide when the
+// change does not fit one page. Without `onePage` the change is written as it comes. `now` becomes what
+// the file holds afterwards, also after a failure, which `errnum` then names.
+Change ChangeInPlace(int fd, long long offset, std::string& now, const std::string& next, bool onePage,
+                     int& errnum) {
+    const std::size_t oldSize = now.size();
+    std::size_t same = 0;
+    while (same < now.size() && same < next.size() && now[same] == next[same]) ++same;
+    if (same == now.size() && same == next.size()) return Change::kDone;
+    std::string bytes = next.substr(same);
+    std::string pad;
+    if (next.size() < now.size() && same < next.size()) {
+        pad.assign(now.size() - next.size(), ' ');
+        pad.back() = '\n';
+        bytes += pad;
+    }
+    const long long start = offset + static_cast<long long>(same);
+    static const long long page = std::max(4096L, sysconf(_SC_PAGESIZE));
+    if (onePage && !bytes.empty() &&
+        start / page != (start + static_cast<long long>(bytes.size()) - 1) / page) {
+        return Change::kTooWide;
+    }
+    std::size_t done = 0;
+    if (!WriteAll(fd, bytes, start, done)) {
+        errnum = errno;
+        // What was written is put back, so that the file holds the old text and not a part of the new.
+        std::string there = now.substr(0, same) + bytes.substr(0, done);
+        if (same + done < now.size()) there += now.substr(same + done);
+        const std::string old = now.substr(same, std::min(done, now.size() - same));
+        std::size_t restored = 0;
+        WriteAll(fd, old, start, restored);
+        there.replace(same, restored, old.substr(0, restored));
+        if (there.size() > now.size() &&
+            ftruncate(fd, static_cast<off_t>(offset + static_cast<long long>(now.size()))) == 0) {
+            there.resize(now.size());
+        }
+        now = there;
+        return Change::kFailed;
+    }
+    now = next + pad;
+    if (next.size() < oldSize &&
+        ftruncate(fd, static_cast<off_t>(offset + static_cast<long long>(next.size()))) == 0) {
+        now = next;  // else the game stands whole, with blanks after it
+    }
+    return Change::kDone;
+}
+
+// The first `length` bytes of `from` into `to`.
+bool CopyStart(int from, int to, long long length) {
+    off_t in = 0;
+    off_t out = 0;
+    while (in < length) {
+        const ssize_t n = copy_file_range(from, &in, to, &out, static_cast<std::size_t>(length - in), 0);
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        // No copy in the kernel: through a buffer.
+        std::string buffer;
+        while (in < length) {
+            const auto part = static_cast<std::size_t>(std::min<long long>(length - in, 1 << 20));
+            std::size_t written = 0;
+            if (!ReadAt(from, in, part, buffer) || buffer.empty()) {
+                if (buffer.empty()) errno = EIO;
+                return false;
+            }
+            if (!WriteAll(to, buffer, out, written)) return false;
+            in += static_cast<off_t>(buffer.size());
+            out += static_cast<off_t>(buffer.size());
+        }
+    }
+    return true;
+}
+
+// Replaces the file by a new one: its first `keep` bytes, then `rest`, written beside it and renamed over
+// it once it is on the disk, so that a crash at any moment leaves the old file or the new one. Only a file
+// that is ours alone to write: another's file keeps its owner, a second link its text. -1 when the file
+// cannot be replaced so, 0 when it was, else the error.
+int ReplaceFile(int fd, const std::string& path, const struct stat& info, long long keep,
+                const std::string& rest) {
+    if (info.st_uid != geteuid() || info.st_nlink != 1 || access(path.c_str(), W_OK) != 0) return -1;
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) return -1;
+    const std::string target = real;
+    std::free(real);
+    std::string temp = target + ".XXXXXX";
+    const int out = mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) return -1;
+    std::size_t written = 0;
+    bool ok = fchmod(out, info.st_mode & 07777) == 0 && CopyStart(fd, out, keep) &&
+              WriteAll(out, rest, keep, written) && fsync(out) == 0;
+    int errnum = errno;
+    if (close(out) != 0 && ok) {
+        ok = false;
+        errnum = errno;
+    }
+    if (ok && rename(temp.c_str(), target.c_str()) == 0) return 0;
+    if (ok) errnum = errno;
+    unlink(temp.c_str());
+    return errnum;
+}
+
+// Where the game's text goes this time and what it changes in the file: from `start` on, the bytes `now`
+// (to the end of the file) become `next`, in which the game stands at `gameAt`.
+struct Placement {
+    long long Start = 0;
+    std::string Now;
+    std::string Next;
+    std::size_t GameAt = 0;
+    std::string Separator;
+};
+
+// Usually where the game went last time; after another program wrote into the file, where the game now
+// stands, with any games behind it moved up into its place, or at the end when it was changed by hand or
+// the file cut short. False on a read error.
+bool PlaceGame(const PgnRecord& record, int fd, long long size, Placement& place) {
+    const std::string text = IsWorthWriting(record) ? PgnText(record) : std::string();
+    const auto atEnd = [&] {
+        place.Start = size;
+        place.Now.clear();
+        place.Separator = text.empty() ? std::string() : SeparatorBefore(fd, size);
+        place.Next = place.Separator + text;
+        place.GameAt = 0;
+        return true;
+    };
+    if (record.Offset < 0 || record.Offset > size) return atEnd();
     const auto length = static_cast<long long>(record.Last.size());
-    std::string there;
     if (size == record.Offset + length) {
-        if (!ReadAt(fd, record.Offset, record.Last.size(), there)) return false;
-        if (there == record.Last) return true;
+        if (!ReadAt(fd, record.Offset, record.Last.size(), place.Now)) return false;
+        if (place.Now == record.Last) {
+            place.Start = record.Offset;
+            place.Separator = record.Separator;
+            place.Next = text.empty() ? std::string() : record.Separator + text;
+            place.GameAt = 0;
+            return true;
+        }
     }
     std::string all;
     if (!ReadAt(fd, 0, static_cast<std::size_t>(size), all)) return false;
     // Found by its text without the blank line before it, which another program may have changed.
-    const std::string body =
-        record.Last.empty() ? std::string() : record.Last.substr(record.Separator.size());
+    const std::size_t bodyAt = record.Last.find_first_not_of("\r\n");
+    const std::string body = bodyAt == std::string::npos ? std::string() : record.Last.substr(bodyAt);
     const std::size_t at = body.empty() ? std::string::npos : all.rfind(body);
-    if (at == std::string::npos) {  // changed by hand: it stays, and the game goes on at the end
-        PlaceAtEnd(record, fd, size);
-        return true;
-    }
+    if (at == std::string::npos) return atEnd();
     // The games behind this one take its place, as they were written, after the blank line that stood
     // before this one; this one goes after them.
     std::string behind = all.substr(at + body.size());
-    const std::size_t first = behind.find_first_not_of("\r\n");
+    const std::size_t first = behind.find_first_not_of("\r\n \t");
     behind = first == std::string::npos ? std::string() : behind.substr(first);
-    if (!behind.empty()) {
-        if (!WriteAll(fd, behind, static_cast<long long>(at))) return false;
-        PlaceAtEnd(record, fd, static_cast<long long>(at + behind.size()));
-    } else {
-        record.Offset = static_cast<long long>(at);
-        record.Separator.clear();
-    }
+    place.Start = static_cast<long long>(at);
+    place.Now = all.substr(at);
+    place.Separator =
+        behind.empty() || text.empty() ? std::string() : SeparatorAfter(std::string_view(behind));
+    place.Next = behind + place.Separator + text;
+    place.GameAt = behind.size();
     return true;
 }
 
@@ -160,7 +311,6 @@ void StartPgnGame(PgnRecord& record, const PgnGameStart& start) {
     record.Offset = -1;
     record.Separator.clear();
     record.Last.clear();
-    record.Unsure = false;
     record.Error.clear();
     // The side to move and the move number are the FEN's second and sixth fields.
     record.FirstMoveNumber = 1;
@@ -257,29 +407,42 @@ std::string PgnText(const PgnRecord& record) {
 
 bool FlushPgnRecord(PgnRecord& record) {
     if (record.Offset < 0 && !IsWorthWriting(record)) return true;
-    std::string error;
-    const int fd = OpenRegularFile(record.Path, record.Path, error, O_RDWR | O_CREAT);
-    if (fd < 0) {
-        record.Error = error;
-        return false;
-    }
-    if (!LockForRewrite(fd)) {
-        close(fd);
-        record.Error = record.Path + ": in Gebrauch";
-        return false;
-    }
     struct stat info {};
-    if (fstat(fd, &info) != 0) return Fail(record, errno, fd);
-    if (!PlaceGame(record, fd, info.st_size)) return Fail(record, errno, fd);
-    const std::string text = IsWorthWriting(record) ? record.Separator + PgnText(record) : std::string();
-    record.Unsure = true;  // until the file holds exactly the new text
-    if (!WriteAll(fd, text, record.Offset)) return Fail(record, errno, fd);
-    if (ftruncate(fd, static_cast<off_t>(record.Offset + static_cast<long long>(text.size()))) != 0) {
-        return Fail(record, errno, fd);
+    const int fd = OpenLocked(record, info);
+    if (fd < 0) return false;
+    Placement place;
+    if (!PlaceGame(record, fd, info.st_size, place)) return Fail(record, errno, fd);
+    // The bytes changed are this game's alone: what a failed write leaves there is its own.
+    const bool mine = place.GameAt == 0;
+    int errnum = 0;
+    Change change = ChangeInPlace(fd, place.Start, place.Now, place.Next, true, errnum);
+    if (change == Change::kTooWide) {
+        errnum = ReplaceFile(fd, record.Path, info, place.Start, place.Next);
+        if (errnum == 0) {
+            place.Now = place.Next;
+            change = Change::kDone;
+        } else if (errnum > 0) {
+            change = Change::kFailed;
+        } else {
+            // A file that is not ours alone is changed where it stands.
+            change = ChangeInPlace(fd, place.Start, place.Now, place.Next, false, errnum);
+        }
     }
-    record.Last = text;
-    record.Unsure = false;
-    if (close(fd) != 0) return Fail(record, errno, -1);
+    if (change == Change::kDone) {
+        record.Offset = place.Start + static_cast<long long>(place.GameAt);
+        record.Separator = place.Separator;
+        record.Last = place.Now.substr(place.GameAt);
+    } else if (mine) {
+        // What the failed write left there is still this game's, to be written over next time.
+        record.Offset = place.Start;
+        record.Separator = place.Separator;
+        record.Last = place.Now;
+    }
+    if (close(fd) != 0 && change == Change::kDone) {
+        errnum = errno;
+        change = Change::kFailed;
+    }
+    if (change != Change::kDone) return Fail(record, errnum, -1);
     record.Error.clear();
     return true;
 }

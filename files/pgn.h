@@ -50,12 +50,12 @@ struct PgnRecord {
     std::vector<std::optional<long long>> Clocks;
 
     // Where the game stands in the file: its offset and the blank line written before it; -1 until its
-    // first write. Last is what was written there last, blank line included, so that the game can be found
-    // again should another program have written into the file since; Unsure after a write that failed.
+    // first write. Last is what the file holds from there, blank line included, so that the game can be
+    // found again should another program have written into the file since; after a write that failed,
+    // what that write left.
     long long Offset = -1;
     std::string Separator;
     std::string Last;
-    bool Unsure = false;
 
     std::string Error;  // the last failure, naming the file and the system error
 };
@@ -81,8 +81,11 @@ std::string PgnText(const PgnRecord& record);
 // Brings the file up to date: the game's text replaces what was written for it before. A game without
 // moves and without a result is not in the file. Should another program have added its games behind this
 // one, they move up into its place and this one goes after them; a game changed by hand in the file stays
-// as it is and this one goes on at the end. False with Error set when the file cannot be written, or is
-// held by another program for longer than a moment.
+// as it is and this one goes on at the end. Whatever the moment the program is killed, the file holds the
+// game as it was or as it is now and every other game whole: a change that fits one page of the file is
+// one write there (the usual one, a move at the end), a larger one goes into a new file that replaces the
+// old once it is on the disk. False with Error set when the file cannot be written, or is held by another
+// program for longer than a moment; a write that fails leaves the file as it was.
 bool FlushPgnRecord(PgnRecord& record);
 
 // "YYYY.MM.DD" of the local date.

@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -195,6 +199,69 @@ TEST_F(PgnFile, AGameHeldByAnotherProgramIsWrittenOnceItIsFree) {
     AddPgnMove(record, "Nf3");
     ASSERT_TRUE(FlushPgnRecord(record)) << record.Error;
     EXPECT_EQ(Get("partie.pgn"), PgnText(record));
+}
+
+// A write cut short by a file size limit leaves the file as it was; another program's game written behind
+// the game meanwhile stays when the limit is lifted and the game goes on.
+TEST_F(PgnFile, AWriteCutShortLeavesNothingThatCostsAnotherGame) {
+    PgnRecord mine = Record();
+    StartPgnGame(mine, Start());
+    for (const char* san : {"e4", "e5", "Nf3", "Nc6"}) AddPgnMove(mine, san);
+    ASSERT_TRUE(FlushPgnRecord(mine)) << mine.Error;
+    const std::string written = Get("partie.pgn");
+
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlim_t hard = limit.rlim_cur;
+    limit.rlim_cur = written.size() + 3;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    AddPgnMove(mine, "Bb5");
+    const bool flushed = FlushPgnRecord(mine);
+    limit.rlim_cur = hard;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(flushed);
+    EXPECT_EQ(mine.Error, PathOf("partie.pgn") + ": File too large");
+    EXPECT_EQ(Get("partie.pgn"), written) << "the part that fitted is taken back";
+
+    PgnRecord other = Record();
+    StartPgnGame(other, Start());
+    for (const char* san : {"d4", "d5", "c4"}) AddPgnMove(other, san);
+    ASSERT_TRUE(FlushPgnRecord(other)) << other.Error;
+    AddPgnMove(mine, "a6");
+    ASSERT_TRUE(FlushPgnRecord(mine)) << mine.Error;
+    EXPECT_EQ(Get("partie.pgn"), PgnText(other) + "\n" + PgnText(mine));
+}
+
+// The file is replaced whole when a change does not fit in place, so a link of the user's to the file
+// stays a link, and the file keeps its mode.
+TEST_F(PgnFile, AReplacedFileKeepsItsLinkAndMode) {
+    Put("games.pgn", "");
+    ASSERT_EQ(chmod(PathOf("games.pgn").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(PathOf("games.pgn").c_str(), PathOf("partie.pgn").c_str()), 0);
+    PgnRecord mine = Record();
+    StartPgnGame(mine, Start());
+    PgnRecord other = Record();
+    StartPgnGame(other, Start());
+    AddPgnMove(mine, "e4");
+    ASSERT_TRUE(FlushPgnRecord(mine)) << mine.Error;
+    AddPgnMove(other, "d4");
+    ASSERT_TRUE(FlushPgnRecord(other)) << other.Error;
+    // Moving the other game up into this one's place is more than one page can take.
+    for (int i = 0; i < 40; ++i) AddPgnMove(other, i % 2 == 0 ? "Nf3" : "Ng1");
+    ASSERT_TRUE(FlushPgnRecord(other)) << other.Error;
+    AddPgnMove(mine, "e5");
+    ASSERT_TRUE(FlushPgnRecord(mine)) << mine.Error;
+    EXPECT_EQ(Get("games.pgn"), PgnText(other) + "\n" + PgnText(mine));
+    struct stat info {};
+    ASSERT_EQ(lstat(PathOf("partie.pgn").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat(PathOf("games.pgn").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()),
+              2)
+        << "no new file is left behind";
 }
 
 TEST_F(PgnFile, AFileThatCannotBeWrittenIsReportedAndTheRecordKept) {
