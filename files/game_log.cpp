@@ -24,6 +24,29 @@ std::string RightAligned(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+// One write for the whole line, which other programs appending to the file cannot split. Should it be cut
+// short (a full disk, a file size limit), the part written is cut off again, so a line is whole or absent.
+bool WriteWhole(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int errnum = n < 0 ? errno : ENOSPC;
+            const off_t end = lseek(fd, 0, SEEK_CUR);
+            struct stat info {};
+            // Only while nothing of another program's follows it.
+            if (done > 0 && fstat(fd, &info) == 0 && info.st_size == end) {
+                [[maybe_unused]] const int cut = ftruncate(fd, end - static_cast<off_t>(done));
+            }
+            errno = errnum;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool Fail(GameLog& log, int errnum) {
     log.Error = SystemErrorText(log.Path, errnum);
     if (log.File != nullptr) std::clearerr(log.File);
@@ -59,7 +82,9 @@ bool OpenGameLog(GameLog& log, const std::string& path) {
     // Whether a file was there decides what abandoning the log leaves.
     struct stat info {};
     log.Created = stat(path.c_str(), &info) != 0;
-    const int fd = OpenRegularFile(path, path, log.Error, O_WRONLY | O_CREAT);
+    // Appended to, so that the lines of a second program logging into the same file go after the first
+    // one's instead of over them.
+    const int fd = OpenRegularFile(path, path, log.Error, O_WRONLY | O_CREAT | O_APPEND);
     if (fd < 0) return false;
     log.File = fdopen(fd, "wb");
     if (log.File == nullptr) {
@@ -75,8 +100,21 @@ bool StartGameLog(GameLog& log) {
         log.Error = log.Path + ": nicht offen";
         return false;
     }
-    if (ftruncate(fileno(log.File), 0) != 0 || std::fputs("\r\n", log.File) < 0 ||
-        std::fflush(log.File) != 0) {
+    // Each program holds its log shared for the whole run; only a log that no other program holds is
+    // emptied. A file system without locks empties it as before.
+    const int fd = fileno(log.File);
+    log.Shared = false;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        log.Shared = errno == EWOULDBLOCK;
+        for (int tries = 0; log.Shared && flock(fd, LOCK_SH | LOCK_NB) != 0 && tries < 100; ++tries) {
+            usleep(2000);  // held exclusively for a moment by a program emptying it
+        }
+    } else {
+        // Shared from here on: a second program may log into it too, but not empty it.
+        flock(fd, LOCK_UN);
+        flock(fd, LOCK_SH);
+    }
+    if ((!log.Shared && ftruncate(fd, 0) != 0) || !WriteWhole(fd, "\r\n")) {
         const int errnum = errno;
         std::fclose(log.File);
         log.File = nullptr;
@@ -112,9 +150,7 @@ bool WriteLogLine(GameLog& log, const LogLine& line) {
         log.Error = log.Path + ": nicht offen";
         return false;
     }
-    if (std::fputs(FormatLogLine(line).c_str(), log.File) < 0 || std::fflush(log.File) != 0) {
-        return Fail(log, errno);
-    }
+    if (!WriteWhole(fileno(log.File), FormatLogLine(line))) return Fail(log, errno);
     return true;
 }
 

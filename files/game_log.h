@@ -17,6 +17,7 @@ struct GameLog {
     std::string Error;     // the last failure, naming the file and the system error
     bool Created = false;  // opening it made the file: there was none before
     bool Started = false;  // emptied and given its first line
+    bool Shared = false;   // another running program held the file at the start: it was not emptied
 };
 
 // What one line records. For a book move the score, depth and root-move count are 0 and the seconds are
@@ -38,6 +39,8 @@ struct LogLine {
 std::string FormatLogLine(const LogLine& line);
 
 // Creates or replaces the file and writes the empty first line. False with Error set when that fails.
+// Lines are appended, each in one write, whole or not at all; a program holds its log for the run, and a
+// log held by another running program is not emptied: the lines of both go into it, whole.
 bool CreateGameLog(GameLog& log, const std::string& path);
 // The two halves of CreateGameLog, for a start that may still fail in between: the file opened (made when
 // absent) with what it holds left alone, then emptied and given the first line.

@@ -24,6 +24,7 @@
 #define O_CLOEXEC _O_NOINHERIT
 #define F_GETFL 3
 #define F_SETFL 4
+#define LOCK_SH 1
 #define LOCK_EX 2
 #define LOCK_NB 4
 #define LOCK_UN 8
@@ -81,8 +82,8 @@ inline int flock(int fd, int operation) {
     if ((operation & LOCK_UN) != 0) {
         done = UnlockFileEx(HandleOf(fd), 0, 1, 0, &at);
     } else {
-        const DWORD how =
-            LOCKFILE_EXCLUSIVE_LOCK | ((operation & LOCK_NB) != 0 ? LOCKFILE_FAIL_IMMEDIATELY : 0);
+        const DWORD how = ((operation & LOCK_EX) != 0 ? LOCKFILE_EXCLUSIVE_LOCK : 0) |
+                          ((operation & LOCK_NB) != 0 ? LOCKFILE_FAIL_IMMEDIATELY : 0);
         done = LockFileEx(HandleOf(fd), how, 0, 1, 0, &at);
     }
     if (done) return 0;

@@ -72,6 +72,60 @@ TEST_F(GameLogFile, CreatedWithAnEmptyLineAndEachLineWrittenThrough) {
     EXPECT_EQ(Get("partie.txt"), "\r\n" + FormatLogLine(line));
 }
 
+// A second program started in the same folder finds the log held: it is not emptied, and the lines of
+// both go into it whole, one after the other; once the first has ended, the next run empties it again.
+TEST_F(GameLogFile, ALogHeldByAnotherRunningProgramIsNotEmptied) {
+    GameLog first;
+    ASSERT_TRUE(CreateGameLog(first, PathOf("partie.txt"))) << first.Error;
+    const LogLine a{1, kE2E4, kE7E5, kWhite, 10, 3, 20, 1.5};
+    const LogLine b{2, kE2E4, kE7E5, kBlack, -38, 5, 20, 12.3};
+    ASSERT_TRUE(WriteLogLine(first, a)) << first.Error;
+    GameLog second;
+    ASSERT_TRUE(CreateGameLog(second, PathOf("partie.txt"))) << second.Error;
+    EXPECT_TRUE(second.Shared);
+    EXPECT_FALSE(first.Shared);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(WriteLogLine(first, a)) << first.Error;
+        ASSERT_TRUE(WriteLogLine(second, b)) << second.Error;
+    }
+    std::string expected = "\r\n" + FormatLogLine(a) + "\r\n";
+    for (int i = 0; i < 3; ++i) expected += FormatLogLine(a) + FormatLogLine(b);
+    EXPECT_EQ(Get("partie.txt"), expected);
+    CloseGameLog(first);
+    CloseGameLog(second);
+    GameLog next;
+    ASSERT_TRUE(CreateGameLog(next, PathOf("partie.txt"))) << next.Error;
+    EXPECT_FALSE(next.Shared);
+    EXPECT_EQ(Get("partie.txt"), "\r\n");
+    CloseGameLog(next);
+}
+
+// A line that does not fit (a full disk; here a file size limit stands in for it) is left out whole; the
+// lines before it stay, and the next line that fits follows them.
+TEST_F(GameLogFile, ALineIsWrittenWholeOrNotAtAll) {
+    GameLog log;
+    ASSERT_TRUE(CreateGameLog(log, PathOf("partie.txt"))) << log.Error;
+    const LogLine line{2, kE2E4, kE7E5, kBlack, -38, 5, 20, 12.3};
+    ASSERT_TRUE(WriteLogLine(log, line)) << log.Error;
+    const std::string written = Get("partie.txt");
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlim_t before = limit.rlim_cur;
+    limit.rlim_cur = written.size() + 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool fitted = WriteLogLine(log, line);
+    limit.rlim_cur = before;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(fitted);
+    EXPECT_EQ(log.Error, PathOf("partie.txt") + ": File too large");
+    EXPECT_EQ(Get("partie.txt"), written);
+    ASSERT_TRUE(WriteLogLine(log, line)) << log.Error;
+    EXPECT_EQ(Get("partie.txt"), written + FormatLogLine(line));
+    CloseGameLog(log);
+}
+
 TEST_F(GameLogFile, ARunWithoutMovesLeavesOneEmptyLine) {
     GameLog log;
     ASSERT_TRUE(CreateGameLog(log, PathOf("partie.txt"))) << log.Error;

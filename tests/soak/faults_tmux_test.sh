@@ -57,15 +57,19 @@ checks=0
 pass() { checks=$((checks + 1)); }
 
 # A file size limit of 1 KiB: the log reaches it during AutoPlay. The write fails and says so, the game
-# plays on, the lines before stay, and Quit leaves as always.
+# plays on, the lines before stay whole, the line that did not fit is left out whole, and Quit leaves as
+# always.
 start limit "ulimit -f 1"
 tm send-keys -t run M-a
-log_full() { [ "$(stat -c %s "$work/limit/partie.txt")" -ge 1024 ]; }
+log_full() { [ "$(stat -c %s "$work/limit/partie.txt")" -ge $((1024 - 57)) ]; }
 poll "the log never reached the limit" log_full
 sleep 0.5
 tm send-keys -t run M-a
 wait_for "partie.txt: File too large|partie.pgn: File too large"
-[ "$(stat -c %s "$work/limit/partie.txt")" = 1024 ] || fail "the log is not filled to the limit"
+size="$(stat -c %s "$work/limit/partie.txt")"
+[ "$size" -lt 1024 ] && [ $((size % 57)) = 2 ] || fail "the log is not whole lines up to the limit ($size bytes)"
+[ "$(tr -cd '\n' <"$work/limit/partie.txt" | wc -c)" = "$(tr -cd '\r' <"$work/limit/partie.txt" | wc -c)" ] &&
+  [ "$(tail -c 2 "$work/limit/partie.txt" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "a log line is cut"
 head -c 2 "$work/limit/partie.txt" | od -c | grep -q '\\r  \\n' || fail "the log lost its first line"
 [ -n "$(velmarik_pid)" ] || fail "the program ended at the limit"
 tm send-keys -t run q Enter
