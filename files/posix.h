@@ -128,6 +128,24 @@ inline char* realpath(const char* path, char* resolved) {
     return _fullpath(resolved, path, MAX_PATH);
 }
 
+#define _SC_PAGESIZE 30
+inline long sysconf(int name) {
+    (void)name;
+    return 4096;
+}
+
+inline ssize_t copy_file_range(int from, off_t* fromAt, int to, off_t* toAt, std::size_t size,
+                               unsigned flags) {
+    (void)from, (void)fromAt, (void)to, (void)toAt, (void)size, (void)flags;
+    errno = ENOSYS;  // copied through a buffer instead
+    return -1;
+}
+
+inline int mkostemp(char* pattern, int flags) {
+    (void)flags;  // no descriptors are inherited here
+    return mkstemp(pattern);
+}
+
 // Windows' own rename refuses an existing target; POSIX replaces it in one step.
 inline int ReplacingRename(const char* from, const char* to) {
     using namespace velmarik::files_posix;
