@@ -47,6 +47,16 @@ bool WriteWhole(int fd, const std::string& text) {
     return true;
 }
 
+// The log held shared for the rest of the run: a second program may log into it too, but not empty it.
+void HoldShared(int fd) {
+    flock(fd, LOCK_UN);
+    for (int tries = 0; flock(fd, LOCK_SH | LOCK_NB) != 0; ++tries) {
+        // Held exclusively for a moment by a program emptying it; without locks, unguarded.
+        if (errno != EWOULDBLOCK || tries == 100) return;
+        usleep(2000);
+    }
+}
+
 bool Fail(GameLog& log, int errnum) {
     log.Error = SystemErrorText(log.Path, errnum);
     if (log.File != nullptr) std::clearerr(log.File);
@@ -103,18 +113,11 @@ bool StartGameLog(GameLog& log) {
     // Each program holds its log shared for the whole run; only a log that no other program holds is
     // emptied. A file system without locks empties it as before.
     const int fd = fileno(log.File);
-    log.Shared = false;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        log.Shared = errno == EWOULDBLOCK;
-        for (int tries = 0; log.Shared && flock(fd, LOCK_SH | LOCK_NB) != 0 && tries < 100; ++tries) {
-            usleep(2000);  // held exclusively for a moment by a program emptying it
-        }
-    } else {
-        // Shared from here on: a second program may log into it too, but not empty it.
-        flock(fd, LOCK_UN);
-        flock(fd, LOCK_SH);
-    }
-    if ((!log.Shared && ftruncate(fd, 0) != 0) || !WriteWhole(fd, "\r\n")) {
+    log.Shared = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    bool ok = log.Shared || ftruncate(fd, 0) == 0;
+    if (ok) HoldShared(fd);
+    ok = ok && WriteWhole(fd, "\r\n");
+    if (!ok) {
         const int errnum = errno;
         std::fclose(log.File);
         log.File = nullptr;
@@ -129,11 +132,11 @@ bool ContinueGameLog(GameLog& log) {
         log.Error = log.Path + ": nicht offen";
         return false;
     }
-    if (std::fseek(log.File, 0, SEEK_END) != 0) return Fail(log, errno);
-    const long size = std::ftell(log.File);
-    if (size < 0) return Fail(log, errno);
-    if (std::fputs(size == 0 ? "\r\n" : kGameLogSeparator, log.File) < 0 || std::fflush(log.File) != 0)
-        return Fail(log, errno);
+    const int fd = fileno(log.File);
+    struct stat info {};
+    HoldShared(fd);
+    if (fstat(fd, &info) != 0) return Fail(log, errno);
+    if (!WriteWhole(fd, info.st_size == 0 ? "\r\n" : kGameLogSeparator)) return Fail(log, errno);
     log.Started = true;
     return true;
 }

@@ -344,7 +344,6 @@ void ContinuePgnGame(PgnRecord& record, std::string_view text, std::size_t begin
     record.Offset = static_cast<long long>(begin);
     record.Separator.clear();
     record.Last = std::string(text.substr(begin, end - begin));
-    record.Unsure = false;
 }
 
 void AddPgnMove(PgnRecord& record, std::string san, std::optional<double> clockSeconds) {
