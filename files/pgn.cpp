@@ -118,10 +118,16 @@ int OpenLocked(PgnRecord& record, struct stat& info) {
             Fail(record, errno, fd);
             return -1;
         }
+#ifdef _WIN32
+        // A file held open there cannot be replaced, and stat gives no inode to compare.
+        (void)named;
+        return fd;
+#else
         if (stat(record.Path.c_str(), &named) == 0 && named.st_dev == info.st_dev &&
             named.st_ino == info.st_ino) {
             return fd;
         }
+#endif
         close(fd);
     }
     record.Error = record.Path + ": in Gebrauch";
@@ -232,7 +238,8 @@ int ReplaceFile(int fd, const std::string& path, const struct stat& info, long l
         errnum = errno;
     }
     if (ok && rename(temp.c_str(), target.c_str()) == 0) return 0;
-    if (ok) errnum = errno;
+    // A file that may not be replaced (Windows, while it is open) is written in place instead.
+    if (ok) errnum = errno == EACCES || errno == EPERM || errno == EBUSY ? -1 : errno;
     unlink(temp.c_str());
     return errnum;
 }
