@@ -22,13 +22,11 @@ struct NumberedKey {
 };
 
 // CSI number ~ (VT220 and xterm editing and function keys; rxvt's Home and End as 7 and 8).
-constexpr std::array<NumberedKey, 20> kTildeKeys{{{1, keys::kHome}, {2, keys::kInsert}, {3, keys::kDelete},
-                                                  {4, keys::kEnd},  {5, keys::kPageUp}, {6, keys::kPageDown},
-                                                  {7, keys::kHome}, {8, keys::kEnd},    {11, 59},
-                                                  {12, 60},         {13, 61},           {14, 62},
-                                                  {15, 63},         {17, 64},           {18, 65},
-                                                  {19, 66},         {20, 67},           {21, 68},
-                                                  {23, 133},        {24, 134}}};
+constexpr std::array<NumberedKey, 20> kTildeKeys{
+    {{1, keys::kHome},     {2, keys::kInsert}, {3, keys::kDelete}, {4, keys::kEnd},  {5, keys::kPageUp},
+     {6, keys::kPageDown}, {7, keys::kHome},   {8, keys::kEnd},    {11, keys::kF1},  {12, keys::kF2},
+     {13, keys::kF3},      {14, keys::kF4},    {15, keys::kF5},    {17, keys::kF6},  {18, keys::kF7},
+     {19, keys::kF8},      {20, keys::kF9},    {21, keys::kF10},   {23, keys::kF11}, {24, keys::kF12}}};
 
 struct FinalKey {
     char Final;
@@ -44,17 +42,17 @@ constexpr std::array<FinalKey, 12> kCsiKeys{{{'A', keys::kUp, 0},
                                              {'H', keys::kHome, 0},
                                              {'F', keys::kEnd, 0},
                                              {'E', 76, 0},
-                                             {'P', 59, 0},
-                                             {'Q', 60, 0},
-                                             {'R', 61, 0},
-                                             {'S', 62, 0},
+                                             {'P', keys::kF1, 0},
+                                             {'Q', keys::kF2, 0},
+                                             {'R', keys::kF3, 0},
+                                             {'S', keys::kF4, 0},
                                              {'Z', keys::kTab, 0}}};
 
 // SS3 final: the same keys in the terminal's application mode, and the keypad in its application mode.
 constexpr std::array<FinalKey, 29> kSs3Keys{
     {{'A', keys::kUp, 0},   {'B', keys::kDown, 0}, {'C', keys::kRight, 0}, {'D', keys::kLeft, 0},
-     {'H', keys::kHome, 0}, {'F', keys::kEnd, 0},  {'E', 76, 0},           {'P', 59, 0},
-     {'Q', 60, 0},          {'R', 61, 0},          {'S', 62, 0},           {'M', keys::kEnter, 13},
+     {'H', keys::kHome, 0}, {'F', keys::kEnd, 0},  {'E', 76, 0},           {'P', keys::kF1, 0},
+     {'Q', keys::kF2, 0},   {'R', keys::kF3, 0},   {'S', keys::kF4, 0},    {'M', keys::kEnter, 13},
      {'j', 55, '*'},        {'k', 78, '+'},        {'l', 83, ','},         {'m', 74, '-'},
      {'n', 83, '.'},        {'o', 53, '/'},        {'p', 82, '0'},         {'q', 79, '1'},
      {'r', 80, '2'},        {'s', 81, '3'},        {'t', 75, '4'},         {'u', 76, '5'},
@@ -62,7 +60,8 @@ constexpr std::array<FinalKey, 29> kSs3Keys{
      {'X', 13, '='}}};
 
 // The Linux console's F1-F5: ESC [ [ A .. E.
-constexpr std::array<std::uint8_t, 5> kConsoleFunctionKeys{59, 60, 61, 62, 63};
+constexpr std::array<std::uint8_t, 5> kConsoleFunctionKeys{keys::kF1, keys::kF2, keys::kF3, keys::kF4,
+                                                           keys::kF5};
 
 TerminalEvent Key(std::uint8_t scanCode, std::uint8_t charCode) {
     TerminalEvent e;
