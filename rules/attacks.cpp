@@ -1,4 +1,6 @@
 // The attack table and the attack tests built on it.
+#include <cassert>
+
 #include "rules/board_ops.h"
 #include "rules/rules.h"
 
@@ -26,11 +28,21 @@ constexpr AttackTableType MakeAttackTable() {
 
 }  // namespace
 
-// Constant-initialised, so that no caller, not even another file's static initialiser, sees an empty table.
-constinit AttackTableType AttackTable = MakeAttackTable();
+// Constant-initialised, so that no caller, not even another file's static initialiser, sees an empty table;
+// read-only, so that nothing can damage it.
+constinit const AttackTableType AttackTable = MakeAttackTable();
 
-void BuildAttackTable() {
-    AttackTable = MakeAttackTable();
+bool IsBuiltAttackTable(const AttackTableType& table) {
+    static constexpr AttackTableType kBuilt = MakeAttackTable();
+    for (int d = -119; d <= 119; ++d)
+        if (table[d].Kinds != kBuilt[d].Kinds || table[d].Step != kBuilt[d].Step) return false;
+    return true;
+}
+
+bool BuildAttackTable() {
+    const bool whole = IsBuiltAttackTable(AttackTable);
+    assert(whole);
+    return whole;
 }
 
 bool PieceReaches(const Position& pos, PieceKind kind, Square pieceSquare, Square target) {

@@ -66,8 +66,8 @@ struct AttackEntry {
     std::int16_t Step = 0;
 };
 
-// Indexed by a square difference -119..119. The table is complete at compile time; BuildAttackTable, the
-// start-up step, builds it again (the same table), so no other caller needs to.
+// Indexed by a square difference -119..119. The table is complete at compile time and read-only; the
+// start-up step BuildAttackTable checks that it is the table the rules build.
 struct AttackTableType {
     std::array<AttackEntry, 239> Entries{};
     constexpr const AttackEntry& operator[](int difference) const {
@@ -77,7 +77,7 @@ struct AttackTableType {
         return Entries[static_cast<std::size_t>(difference + 119)];
     }
 };
-extern AttackTableType AttackTable;
+extern const AttackTableType AttackTable;
 
 // Board and piece lists.
 void ClearBoard(Position& pos);
@@ -89,7 +89,10 @@ void SetUpInitialPosition(Position& pos);
 const std::array<Square, 64>& ListOrder();
 
 // Attack tests.
-void BuildAttackTable();
+// The table is the one the rules build: every entry of every relation, and nothing else.
+bool IsBuiltAttackTable(const AttackTableType& table);
+// The start-up step: asserts IsBuiltAttackTable(AttackTable) and returns its answer.
+bool BuildAttackTable();
 bool PieceReaches(const Position& pos, PieceKind kind, Square pieceSquare, Square target);
 bool AttackedByOpponent(const Position& pos, Square square);
 bool AttackedBySideToMove(const Position& pos, Square square);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "rules/position.h"
 #include "rules/rules.h"
 #include "tests/support.h"
@@ -152,17 +154,21 @@ TEST(AttackTable, EntriesByRelation) {
     }
 }
 
-// The table is there before anything runs; BuildAttackTable, the start-up step, builds the same table again,
-// so that a damaged one is whole after it.
-TEST(AttackTable, BuildAttackTableRestoresTheTable) {
-    const AttackTableType built = AttackTable;
-    AttackTable[1] = {};
-    AttackTable[-33].Step = 5;
-    BuildAttackTable();
-    for (int d = -119; d <= 119; ++d) {
-        EXPECT_EQ(AttackTable[d].Kinds, built[d].Kinds) << d;
-        EXPECT_EQ(AttackTable[d].Step, built[d].Step) << d;
-    }
+// The table is there before anything runs and cannot be written; BuildAttackTable, the start-up step, finds
+// it whole, and the check it makes tells a damaged copy from it.
+TEST(AttackTable, BuildAttackTableChecksTheReadOnlyTable) {
+    static_assert(std::is_const_v<decltype(AttackTable)>);
+    EXPECT_TRUE(BuildAttackTable());
+    AttackTableType damaged = AttackTable;
+    EXPECT_TRUE(IsBuiltAttackTable(damaged));
+    damaged[1] = {};
+    EXPECT_FALSE(IsBuiltAttackTable(damaged));
+    damaged = AttackTable;
+    damaged[-33].Step = 5;
+    EXPECT_FALSE(IsBuiltAttackTable(damaged));
+    damaged = AttackTable;
+    damaged[100].Kinds = KindBit[kKnight];  // an entry where no piece reaches
+    EXPECT_FALSE(IsBuiltAttackTable(damaged));
 }
 
 }  // namespace
