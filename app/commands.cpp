@@ -98,10 +98,10 @@ void TakeBackPly(Program& program, bool keepMoveList) {
     }
     TakeBackMove(pos, pos.GameHistory[pos.Ply]);
     program.Game.ResumedGameEnded = false;  // the game goes on from here
-    RecordTakeBack(program);
     ClearExpectedReply(program);
     UpdateBoard(p, program.Display, pos);
     AnnounceGameState(program);
+    RecordTakeBack(program);  // after the announcement, which would blank the record's failure
 }
 
 void ReplayPly(Program& program) {

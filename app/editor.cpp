@@ -45,7 +45,7 @@ void ShowFileMessage(Program& program, const std::string& typed, std::string tex
         if (slash != std::string::npos) text.erase(0, slash + 1);
     }
     BlankMessage(program.Machine);
-    ShowMessage(program.Machine, std::string_view(text).substr(0, kMessageWidth));
+    ShowMessage(program.Machine, FileMessage(std::move(text)));
 }
 
 // The name typed at " Datei: "; the prompt and the name disappear once one was typed.

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "app/clocks.h"
+#include "app/play_move.h"
 #include "app/program.h"
 #include "display/console.h"
 #include "display/layout.h"
@@ -12,9 +13,6 @@
 namespace velmarik {
 
 namespace {
-
-constexpr int kMessageWidth = 28;   // from the message's column to the panel's edge
-constexpr int kAnnounceWidth = 21;  // what each announcement blanks, from the field's column
 
 std::string TimeControlTag(const GameState& g, const GameRecord& r) {
     if (!r.KeptTimeControl.empty() && g.Control == r.KeptControl && g.TimeSetting == r.KeptSetting)
@@ -49,17 +47,9 @@ void Flush(Program& program) {
     pgn.Black = NameOf(program, kBlack);
     pgn.TimeControl = TimeControlTag(program.Game, program.Record);
     const std::string before = pgn.Error;
-    Platform& p = program.Machine;
-    if (!before.empty()) {
-        // What the announcement just written did not blank of the failure shown before.
-        GoToField(p, MessageField, kAnnounceWidth);
-        WriteText(p, "", kMessageWidth + 1 - kAnnounceWidth);
-        ParkCursor(p);
-    }
-    // A failure is shown once, not over every announcement while it lasts.
-    if (!FlushPgnRecord(pgn) && pgn.Error != before) {
-        ShowMessage(p, std::string_view(pgn.Error).substr(0, kMessageWidth));
-    }
+    // A failure is shown once, not over every announcement while it lasts. The announcement before has
+    // blanked the whole line, so nothing of an earlier failure is left to blank here.
+    if (!FlushPgnRecord(pgn) && pgn.Error != before) ShowFailure(program, pgn.Path, pgn.Error);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "app/play_move.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "app/clocks.h"
@@ -18,8 +20,23 @@ namespace velmarik {
 namespace {
 
 constexpr int kMessageEnd = 78;  // the last column inside the panel's frame
+constexpr std::size_t kMessageWidth = kMessageEnd - MessageField.Column;  // from the message's column
 constexpr int kAmbiguousHertz = 60;
 constexpr int kAmbiguousMs = 200;
+constexpr int kOverAnnouncementMs = 1500;  // a failure said over an announcement, before it comes back
+
+// The reasons a file fails for most often, in short words of the screen's own language (code page 437);
+// any other keeps the system's text.
+struct FileReason {
+    int Errno;
+    const char* Text;
+};
+constexpr std::array<FileReason, 5> kFileReasons{{{ENOENT, "fehlt"},
+                                                  {EACCES, "kein Zugriff"},
+                                                  {EPERM, "kein Zugriff"},
+                                                  {ENOSPC, "Platte voll"},
+                                                  {EROFS, "schreibgesch\x81tzt"}}};
+constexpr std::string_view kNotRegular = ": keine normale Datei";
 
 int KindOfLetter(char letter) {
     for (int kind = kKing; kind <= kPawn; ++kind)
@@ -100,11 +117,43 @@ void ClearMessageLine(Platform& p) {
     WriteText(p, std::string(kMessageEnd - MessageField.Column + 1, ' '));
 }
 
+std::string FileMessage(std::string text) {
+    bool ours = text.ends_with(kNotRegular);
+    for (const FileReason& reason : kFileReasons) {
+        const std::string system = std::string(": ") + std::strerror(reason.Errno);
+        if (!ours && text.ends_with(system)) {
+            text.replace(text.size() - system.size(), system.size(), std::string(": ") + reason.Text);
+            ours = true;
+        }
+    }
+    // A short reason is what the player needs whole: a name too long for it loses its extension, then
+    // its end. The system's own texts are long anyway and are cut at the line's end.
+    const std::size_t colon = text.find(": ");
+    if (ours && text.size() > kMessageWidth && colon != std::string::npos) {
+        std::string name = text.substr(0, colon);
+        const std::string reason = text.substr(colon);
+        const std::size_t dot = name.find_last_of('.');
+        if (dot != std::string::npos && dot > 0) name.erase(dot);
+        if (name.size() + reason.size() > kMessageWidth && reason.size() < kMessageWidth)
+            name.erase(kMessageWidth - reason.size());
+        text = name + reason;
+    }
+    return text.substr(0, kMessageWidth);
+}
+
+void ShowAfterMove(Program& program, std::string_view text) {
+    Platform& p = program.Machine;
+    ClearMessageLine(p);
+    ShowMessage(p, text.substr(0, kMessageWidth));
+    if (AnnouncementOf(program).empty()) return;
+    Wait(p, kOverAnnouncementMs);
+    AnnounceGameState(program);
+}
+
 void ShowFailure(Program& program, const std::string& path, std::string text) {
     const std::size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && text.starts_with(path)) text.erase(0, slash + 1);
-    ClearMessageLine(program.Machine);
-    ShowMessage(program.Machine, std::string_view(text).substr(0, kMessageEnd - MessageField.Column));
+    ShowAfterMove(program, FileMessage(std::move(text)));
 }
 
 void ClearExpectedReply(Program& program) {
@@ -135,18 +184,14 @@ void PlayMove(Program& program, const Move& m) {
     AnnounceGameState(program);
     // The announcement blanks the message line, and with it the printer's failure: said again here, once,
     // since printing is off from now on.
-    if (!printed) ShowMessage(p, kPrinterFailedMessage);
+    if (!printed) ShowAfterMove(program, kPrinterFailedMessage);
     RecordMove(program, std::move(san));
     SwitchClock(program, pos.GameSide);
 }
 
-void AnnounceGameState(Program& program) {
-    Platform& p = program.Machine;
+std::string AnnouncementOf(Program& program) {
     Position& pos = program.Pos;
-
-    ClearMessageLine(p);
-    GoToField(p, MessageField, 1);
-
+    std::string text;
     bool hasMove = false;
     ++pos.Ply;
     GenerateMoves(pos);
@@ -158,18 +203,25 @@ void AnnounceGameState(Program& program) {
     bool mate = false;
     if (!hasMove) {
         mate = inCheck;
-        WriteText(p, inCheck ? "Schachmatt !" : "Patt !");
+        text += inCheck ? "Schachmatt !" : "Patt !";
     } else if (program.Game.AnnouncedScore >= kMateAnnounceScore) {
         // The program's move is made: the moves that remain after it, no fewer than none.
         const int left = MateInMoves(program.Game.AnnouncedScore) - 1;
         const int n = left > 0 ? left : 0;
-        WriteText(p, "Matt in ");
-        WriteInteger(p, n);
-        WriteText(p, " ! ");
+        text += "Matt in " + std::to_string(n) + " ! ";
     }
-    if (inCheck && !mate) WriteText(p, "Schach! ");
-    if (FiftyMoveCount(pos) >= 100) WriteText(p, "Remis 50");
-    if (RepetitionCount(pos) >= 3) WriteText(p, "Remis 3x");
+    if (inCheck && !mate) text += "Schach! ";
+    if (FiftyMoveCount(pos) >= 100) text += "Remis 50";
+    if (RepetitionCount(pos) >= 3) text += "Remis 3x";
+    return text;
+}
+
+void AnnounceGameState(Program& program) {
+    Platform& p = program.Machine;
+    const std::string text = AnnouncementOf(program);
+    ClearMessageLine(p);
+    GoToField(p, MessageField, 1);
+    WriteText(p, text);
     ParkCursor(p);
 }
 

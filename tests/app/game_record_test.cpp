@@ -106,7 +106,7 @@ TEST(GameRecord, AFileThatCannotBeWrittenIsSaidOnceAndPlayGoesOn) {
     r.Start();
     ASSERT_TRUE(r.Enter("m"));
     ASSERT_TRUE(r.Type("E2E4"));
-    EXPECT_EQ(r.Text(18, 51, 78), "partie.pgn: keine normale Da");
+    EXPECT_EQ(r.Text(18, 51, 78), "partie: keine normale Datei ");
     ASSERT_TRUE(r.Type("E7E5"));
     EXPECT_EQ(r.Text(18, 51, 78), std::string(28, ' ')) << "the same failure is not shown again";
     EXPECT_EQ(r.program.Pos.PlyCount, 2);

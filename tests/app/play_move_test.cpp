@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "game_fixture.h"
@@ -134,6 +137,69 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnnounceGameStateTest, ::testing::ValuesIn(kAnno
                                  [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
                              return name;
                          });
+
+std::string SystemText(const std::string& name, int errnum) {
+    return name + ": " + std::strerror(errnum);
+}
+
+// The message line holds 28 columns: the common reasons in short German words, whole, with the name.
+TEST(FileMessage, CommonReasonsInShortGermanWordsThatFitTheLine) {
+    const struct {
+        std::string Text, Shown;
+    } cases[] = {
+        {SystemText("partie.pgn", ENOENT), "partie.pgn: fehlt"},
+        {SystemText("partie.pgn", EACCES), "partie.pgn: kein Zugriff"},
+        {SystemText("partie.txt", EPERM), "partie.txt: kein Zugriff"},
+        {SystemText("partie.pgn", ENOSPC), "partie.pgn: Platte voll"},
+        {SystemText("partie.pgn", EROFS), "partie.pgn: schreibgesch\x81tzt"},
+        {SystemText("ABCDEFGH.POS", EROFS), "ABCDEFGH: schreibgesch\x81tzt"},
+        {SystemText("X.POS", ENOENT).insert(5, ": Lesefehler"), "X.POS: Lesefehler: fehlt"},
+        // Too long with the name: the name gives way, first its extension.
+        {"partie.pgn: keine normale Datei", "partie: keine normale Datei"},
+        {"ABCDEFGH.POS: keine normale Datei", "ABCDEFG: keine normale Datei"},
+        {"DIR: keine normale Datei", "DIR: keine normale Datei"},
+        // Any other reason keeps the system's text, cut at the line's end.
+        {SystemText("partie.txt", EFBIG), SystemText("partie.txt", EFBIG).substr(0, 28)},
+        {"OPENING.BOK: unexpected end of the book", "OPENING.BOK: unexpected end "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileMessage(c.Text), c.Shown) << c.Text;
+        EXPECT_LE(FileMessage(c.Text).size(), 28u) << c.Text;
+    }
+}
+
+// The announcement of a move stays readable when the game record cannot be written: the failure is
+// said over it for a pause, then the announcement is back, and a failure that lasts blanks nothing of
+// a later announcement.
+TEST(MessageLine, AFailingRecordLeavesTheAnnouncementWhole) {
+    GameRig r;
+    r.Start();
+    ASSERT_TRUE(r.Enter("m"));
+    r.SetPosition("4k3/8/8/8/8/8/8/R6K w - - 0 1");
+    for (int i = 0; i < 25; ++i) r.PlayMoves({"a1a8", "e8e7", "a8a1", "e7e8"});
+    std::filesystem::create_directory(r.dir.Path() / kPgnName);
+    const std::int64_t before = r.p.Clock.ManualElapsedMs;
+    ASSERT_TRUE(r.Type("A1A8"));
+    EXPECT_GE(r.p.Clock.ManualElapsedMs - before, 1500) << "the failure's pause";
+    EXPECT_EQ(RightTrimmed(r.Text(18, 51, 78)), "Schach! Remis 50Remis 3x");
+    for (const char* move : {"E8E7", "A8A1", "E7E8", "A1A8"}) ASSERT_TRUE(r.Type(move));
+    EXPECT_EQ(RightTrimmed(r.Text(18, 51, 78)), "Schach! Remis 50Remis 3x");
+}
+
+// A printer that fails on a mating move: "Drucker nicht bereit" is said, and "Schachmatt !" is what
+// the line shows in the end.
+TEST(MessageLine, AFailingPrinterLeavesTheMateAnnounced) {
+    GameRig r;
+    std::filesystem::create_directory(r.dir.Path() / "LPT1");
+    r.p.Printer.Path = "LPT1";
+    r.Start();
+    ASSERT_TRUE(r.Enter("m"));
+    ASSERT_TRUE(r.Enter("dr"));
+    r.SetPosition("k7/8/1K6/8/8/8/8/3Q4 w - - 0 1");
+    ASSERT_TRUE(r.Type("D1D8"));
+    EXPECT_FALSE(r.program.Display.PrinterOn);
+    EXPECT_EQ(RightTrimmed(r.Text(18, 51, 78)), "Schachmatt !");
+}
 
 }  // namespace
 }  // namespace velmarik

@@ -143,7 +143,7 @@ rm "$work/files/POS1"
 tm send-keys -t run l Enter
 wait_for " Datei:"
 tm send-keys -t run P O S 1 Enter
-wait_for "POS1: No such file"
+wait_for "POS1: fehlt"
 tm send-keys -t run a b Enter
 wait_for " Datei:"
 tm send-keys -t run D I R 1 Enter
@@ -190,7 +190,7 @@ dd if=/dev/zero of="$work/full/filler" bs=4096 2>/dev/null || true
 tm send-keys -t run M-m
 sleep 0.2
 tm send-keys -t run e 2 e 4
-wait_for "partie.pgn: No space left"
+wait_for "partie.pgn: Platte voll"
 wait_for "Be2-e4  001"
 cmp -s -n "$(stat -c %s "$work/earlier.pgn")" "$work/earlier.pgn" "$work/full/partie.pgn" ||
   fail "the earlier game in partie.pgn was damaged"
