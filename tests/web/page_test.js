@@ -153,10 +153,17 @@ const cases = [
       await click(t.page, "d2");
       await click(t.page, "d4");
       await waitForScreen(t.page, answered("002"), "an answer to the clicked d2d4");
-      await t.page.evaluate(() => window.velmarikPage.sync());
-      const log = await readFile(t.page, "partie.txt"), record = await readFile(t.page, "partie.pgn");
-      if (!/Be2-e4/.test(log) || !/Bd2-d4/.test(log)) throw new Error("partie.txt lacks the moves:\n" + log);
-      if (!/1\. e4 .*2\. d4/s.test(record)) throw new Error("partie.pgn lacks the moves:\n" + record);
+      // The files follow the screen soon after: the program writes them once the answer is shown.
+      const holds = async (name, pattern) => {
+        let text = "";
+        for (const until = Date.now() + 5000; Date.now() < until; await sleep(50)) {
+          text = await readFile(t.page, name);
+          if (pattern.test(text)) return;
+        }
+        throw new Error(`${name} lacks the moves:\n${text}`);
+      };
+      await holds("partie.txt", /Be2-e4 +\S+ .*\r\n.*Bd2-d4 +\S+ +\S+ .*\r\n/s);
+      await holds("partie.pgn", /1\. e4 .*2\. d4 \{[^}]*\} \S+/s);
       const tones = await t.page.evaluate(() => window.tones);
       if (!tones.some((hertz) => hertz > 0) || tones[tones.length - 1] !== 0)
         throw new Error("the moves sounded no tone, or one that does not end: " + tones);
@@ -178,6 +185,38 @@ const cases = [
         if (!fs.existsSync(file)) throw new Error(`no ${name} was downloaded`);
         if (fs.readFileSync(file, "utf8") !== want) throw new Error(`the downloaded ${name} differs`);
       }
+    },
+  },
+  {
+    name: "a position saved in the editor is a download, and an uploaded one loads in the editor",
+    run: async (t) => {
+      const entries = async (list) => {
+        for (const entry of list) {
+          await t.page.keyboard.type(entry);
+          await sleep(300);
+        }
+      };
+      await entries(["e\r", "a\r", "STELL1\r"]);
+      await t.page.waitForFunction(() => window.velmarikPage.folderFiles().includes("STELL1"), { timeout: 5000 })
+        .catch(async () => { throw new Error("the editor saved no STELL1:\n" + (await rows(t.page)).join("\n")); });
+      const saved = await readFile(t.page, "STELL1");
+      if (!/^(WHITE|BLACK) to play\r\n/.test(saved)) throw new Error("STELL1 is no position file:\n" + saved);
+      const link = await t.page.waitForSelector('#files a[download="STELL1"]', { timeout: 5000 });
+      await link.click();
+      const file = path.join(downloads, "STELL1");
+      for (const until = Date.now() + 10000; !fs.existsSync(file) && Date.now() < until; ) await sleep(100);
+      if (!fs.existsSync(file) || fs.readFileSync(file, "utf8") !== saved) throw new Error("the download of STELL1 differs");
+      // Three pieces: ranks 7 and 2 of the board (rows 5-6 and 15-16, columns 2-41) are empty after the load.
+      const position = path.join(work, "zwei.pos");
+      fs.writeFileSync(position, "WHITE to play\r\nBLACK=Program\r\nWK E1\r\nWD D1\r\nSK E8\r\n");
+      await (await t.page.$("#upload")).uploadFile(position);
+      await t.page.waitForFunction(() => window.velmarikPage.folderFiles().includes("zwei.pos"), { timeout: 5000 });
+      const pawns = (r) => [4, 5, 14, 15].some((row) => r[row].slice(1, 41).trim() !== "");
+      if (!pawns(await rows(t.page))) throw new Error("no pawns on the board before the load");
+      await entries(["l\r", "zwei.pos\r"]);
+      await waitForScreen(t.page, (r) => !pawns(r), "the uploaded position in the editor", 5000);
+      await entries(["q\r"]);
+      await t.page.evaluate(() => window.velmarikPage.sync());
     },
   },
   {
@@ -232,7 +271,7 @@ const cases = [
     },
   },
   {
-    name: "an uploaded position file and the record survive a reload",
+    name: "the position files and the record survive a reload",
     run: async (t) => {
       const position = path.join(work, "stellung.txt");
       fs.writeFileSync(position, "test position\r\n");
@@ -243,7 +282,8 @@ const cases = [
       await t.page.reload();
       await firstScreen(t.page);
       const files = await t.page.evaluate(() => window.velmarikPage.folderFiles());
-      if (!files.includes("stellung.txt")) throw new Error("the position file is gone after a reload: " + files);
+      for (const name of ["stellung.txt", "STELL1", "zwei.pos"])
+        if (!files.includes(name)) throw new Error(`${name} is gone after a reload: ${files}`);
       if ((await readFile(t.page, "stellung.txt")) !== "test position\r\n") throw new Error("the position file changed");
       const record = await readFile(t.page, "partie.pgn");
       if (!record.includes("1. e4")) throw new Error("partie.pgn lost the game after a reload:\n" + record);
@@ -257,7 +297,7 @@ const cases = [
       t.browser = await launch();
       t.page = await openPage(t.browser, t.url);
       const files = await t.page.evaluate(() => window.velmarikPage.folderFiles());
-      for (const name of ["stellung.txt", "partie.pgn", "partie.txt"])
+      for (const name of ["stellung.txt", "STELL1", "partie.pgn", "partie.txt"])
         if (!files.includes(name)) throw new Error(`${name} is gone in the new browser: ${files}`);
       if (!(await readFile(t.page, "partie.pgn")).includes("1. e4")) throw new Error("partie.pgn lost the game");
     },
