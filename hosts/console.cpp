@@ -40,13 +40,15 @@ struct ConsoleRestore {
 };
 ConsoleRestore g_restore;
 
-// SetConsoleScreenBufferInfoEx takes the window's right and bottom edge as one past it, GetConsole... as the
-// last cell: handing back what was read would shrink the window by a row and a column each time.
+// Windows' SetConsoleScreenBufferInfoEx takes the window's right and bottom edge as one past it, its Get...
+// as the last cell: handing back what was read would shrink the window by a row and a column each time. Wine
+// takes them as read, and refuses the larger window.
 void SetBufferInfo(HANDLE buffer, CONSOLE_SCREEN_BUFFER_INFOEX info) {
     info.cbSize = sizeof info;
-    ++info.srWindow.Right;
-    ++info.srWindow.Bottom;
-    SetConsoleScreenBufferInfoEx(buffer, &info);
+    CONSOLE_SCREEN_BUFFER_INFOEX windows = info;
+    ++windows.srWindow.Right;
+    ++windows.srWindow.Bottom;
+    if (SetConsoleScreenBufferInfoEx(buffer, &windows) == 0) SetConsoleScreenBufferInfoEx(buffer, &info);
 }
 
 void RestoreNow() {
