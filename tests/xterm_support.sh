@@ -125,11 +125,17 @@ dumped() {
   [ "$size" = "$(stat -c %s "$f")" ] || return 1
   mv "$f" "$work/screen"
 }
-dump() {
+# A key press that xterm takes before its window is ready is lost, so it is pressed again after a moment.
+dump_within() {
+  local end=$((SECONDS + 2))
   rm -f "$work"/dump*
   xdotool key --clearmodifiers ctrl+shift+F12
-  poll "xterm wrote no screen" dumped
+  until dumped; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.05
+  done
 }
+dump() { poll "xterm wrote no screen" dump_within; }
 screen_text() { dump && cat "$work/screen"; }
 xterm_has() { dump && grep -Eq -- "$1" "$work/screen"; }
 xterm_row_has() { dump && sed -n "${1}p" "$work/screen" | grep -Eq -- "$2"; }
