@@ -2,6 +2,16 @@
 
 namespace velmarik {
 
+namespace {
+
+constexpr int kDaySeconds = 24 * 60 * 60;
+
+int SecondOfDay(int hour, int minute, int second) {
+    return (hour * 60 + minute) * 60 + second;
+}
+
+}  // namespace
+
 void StartClock(ClockRecord& record, ClockTime now) {
     record.StartHour = now.Hour;
     record.StartMinute = now.Minute;
@@ -9,13 +19,12 @@ void StartClock(ClockRecord& record, ClockTime now) {
 }
 
 void StopClock(ClockRecord& record, ClockTime now) {
-    int hour = now.Hour;
-    if (hour < record.StartHour) hour += 24;  // midnight has passed
-    record.Seconds += (hour - record.StartHour) * 3600.0 + (now.Minute - record.StartMinute) * 60.0 +
-                      (now.Second - record.StartSecond);
-    record.StartHour = static_cast<std::int16_t>(hour);
-    record.StartMinute = now.Minute;
-    record.StartSecond = now.Second;
+    // Counted modulo one day: a clock that runs past midnight, once or every night, never goes back.
+    // Between two readings there is always less than a day (the clocks are read every second or so).
+    const int elapsed = SecondOfDay(now.Hour, now.Minute, now.Second) -
+                        SecondOfDay(record.StartHour, record.StartMinute, record.StartSecond);
+    record.Seconds += (elapsed % kDaySeconds + kDaySeconds) % kDaySeconds;
+    StartClock(record, now);
 }
 
 }  // namespace velmarik

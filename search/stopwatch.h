@@ -13,7 +13,7 @@ struct ClockTime {
 };
 
 struct ClockRecord {
-    // The start mark; the hour may exceed 23 once midnight has passed.
+    // The start mark, a time of day.
     std::int16_t StartHour = 0;
     std::int16_t StartMinute = 0;
     std::int16_t StartSecond = 0;
@@ -21,7 +21,8 @@ struct ClockRecord {
 };
 
 void StartClock(ClockRecord& record, ClockTime now);
-// Adds the seconds since the start mark and moves the mark to now.
+// Adds the seconds since the start mark and moves the mark to now. The time between the two is taken
+// modulo one day, so midnight between them counts as any other second.
 void StopClock(ClockRecord& record, ClockTime now);
 
 }  // namespace velmarik
