@@ -94,8 +94,11 @@ int RunBenchCommand(std::span<const std::string_view> args) {
                     r.Best.Piece == kNone ? "-" : MoveToUci(r.Best).c_str(), r.Score,
                     static_cast<unsigned long long>(r.Nodes), std::string(r.Fen).c_str());
     });
-    std::printf("\nNodes searched: %llu\nNodes/second: %.0f\n", static_cast<unsigned long long>(totals.Nodes),
-                Rate(totals.Nodes, totals.Seconds));
+    // "Nodes searched" counts the moves prepared, most of them pruned before they are made; "Nodes entered"
+    // the nodes the search went into, the figure to set beside another engine's node count.
+    std::printf("\nNodes searched: %llu\nNodes entered: %llu\nNodes/second: %.0f\n",
+                static_cast<unsigned long long>(totals.Nodes),
+                static_cast<unsigned long long>(totals.Entered), Rate(totals.Nodes, totals.Seconds));
     return 0;
 }
 

@@ -82,10 +82,12 @@ BenchTotals RunBench(int depth, const std::function<void(const BenchResult&)>& o
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
         totals.Nodes += results.NodeCount;
+        totals.Entered += results.NodesEntered;
         totals.Seconds += elapsed.count();
         result.Best = results.BestLine[0];
         result.Score = results.BestScore;
         result.Nodes = results.NodeCount;
+        result.Entered = results.NodesEntered;
         if (onPosition) onPosition(result);
     }
     return totals;

@@ -17,7 +17,8 @@ inline constexpr int kDefaultBenchDepth = 6;
 std::span<const std::string_view> BenchPositions();
 
 struct BenchTotals {
-    std::uint64_t Nodes = 0;
+    std::uint64_t Nodes = 0;    // moves prepared, the search's signature
+    std::uint64_t Entered = 0;  // nodes searched
     double Seconds = 0.0;
 };
 
@@ -29,6 +30,7 @@ struct BenchResult {
     Move Best{};
     int Score = 0;
     std::uint64_t Nodes = 0;
+    std::uint64_t Entered = 0;
 };
 
 // Searches every bench position with SearchLevel depth and no time limit; onPosition, when given, hears

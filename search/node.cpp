@@ -50,6 +50,7 @@ inline Preparation SkipMove(SearchContext& c) {
 std::int16_t SearchNode(SearchContext& c, std::int16_t alpha, std::int16_t beta, std::int16_t depth,
                         NodeRecord record, SearchLine& line) {
     Position& pos = c.Pos;
+    ++c.Results.NodesEntered;
     NodeState n;
     n.Alpha = alpha;
     n.Beta = beta;

@@ -20,6 +20,7 @@ void SearchBestMove(Position& pos, EvalTables& eval, SearchResults& results, con
     StartClock(results.SearchStopwatch, hooks.ReadClock());
     results.NodeCount = 0;
     results.SelectiveDepth = 0;
+    results.NodesEntered = 0;
     c.StopSearch = false;
     c.NextNodeCheck = hooks.NodeInterval;
 

@@ -46,6 +46,8 @@ struct SearchResults {
     std::int16_t RootMovesSearched = 0;
     std::uint64_t NodeCount = 0;      // moves prepared
     std::int16_t SelectiveDepth = 0;  // the deepest ply a move was made at, plus one
+    // The nodes searched, the root's included: most prepared moves never get that far.
+    std::uint64_t NodesEntered = 0;
     ClockRecord SearchStopwatch{};
 };
 

@@ -32,14 +32,19 @@ TEST(TacticsTest, FindsTheOnlyGoodMove) {
 // A change of this figure is a change of the search (or of the evaluation it runs on): make it on purpose.
 TEST(BenchTest, NodeTotalIsTheSearchSignature) {
     std::uint64_t sum = 0;
+    std::uint64_t entered = 0;
     int positions = 0;
     const BenchTotals totals = RunBench(4, [&](const BenchResult& r) {
         EXPECT_TRUE(r.Error.empty()) << r.Number << ": " << r.Error;
         sum += r.Nodes;
+        entered += r.Entered;
         ++positions;
     });
     EXPECT_EQ(totals.Nodes, 878068u);
     EXPECT_EQ(sum, totals.Nodes);
+    // The nodes the search went into, the root's included: fewer than the moves it prepared.
+    EXPECT_EQ(totals.Entered, 319047u);
+    EXPECT_EQ(entered, totals.Entered);
     EXPECT_EQ(positions, static_cast<int>(BenchPositions().size()));
 }
 
