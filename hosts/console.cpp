@@ -199,6 +199,35 @@ bool PcKeyOf(const KEY_EVENT_RECORD& key, KeyPress& out) {
     return true;
 }
 
+// Whether the console's font has a glyph for `ch`. Windows' console window takes no glyph from another font,
+// so a chess figure that Consolas or Lucida Console lacks would be an empty box; Windows Terminal
+// (WT_SESSION) does take them from other fonts, and a console without a font of its own to ask (wine's on a
+// terminal) leaves the choice to the terminal.
+bool FontShows(HANDLE output, wchar_t ch) {
+    if (std::getenv("WT_SESSION") != nullptr) return true;
+    CONSOLE_FONT_INFOEX console{};
+    console.cbSize = sizeof console;
+    if (GetCurrentConsoleFontEx(output, FALSE, &console) == 0 || console.FaceName[0] == 0) return true;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr) return true;
+    const HFONT font =
+        CreateFontW(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH, console.FaceName);
+    const HGDIOBJ before = SelectObject(dc, font);
+    WORD glyph = 0;
+    // A raster font (Terminal) has no glyph table to ask: it is code page 437, without figures or quadrants.
+    const bool shows =
+        GetGlyphIndicesW(dc, &ch, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == 1 && glyph != 0xFFFF;
+    SelectObject(dc, before);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return shows;
+}
+
+bool IsChessFigure(char32_t ch) {
+    return ch >= U'\u2654' && ch <= U'\u265F';
+}
+
 WORD AttributeOf(const TerminalCell& t) {
     return static_cast<WORD>((t.Foreground & 15) | (t.Background & 15) << 4);
 }
@@ -270,6 +299,8 @@ bool ConsoleHost::Start(std::string& error) {
         std::signal(SIGABRT, OnAbort);
         g_restore.HooksInstalled = true;
     }
+    // Pieces the font cannot show become their letters (K, D, T, L, S, B).
+    PieceLetters = !FontShows(own, Style == PieceStyle::kBlocks ? L'\u2599' : L'\u265A');
     Started = true;
     Closing = false;
     FullRedraw = true;
@@ -453,7 +484,10 @@ void ConsoleHost::Paint(const Platform& p) {
             if (!shown.Valid || !(shown.Value == cell)) changed = true;
             shown.Value = cell;
             shown.Valid = true;
-            const TerminalCell t = TerminalCellOf(cell, font, Style, GlyphsLoaded, false);
+            TerminalCell t =
+                TerminalCellOf(cell, font, PieceLetters ? PieceStyle::kFigures : Style, GlyphsLoaded, false);
+            if (PieceLetters && IsChessFigure(t.Char))
+                t = TerminalCellOf(cell, font, PieceStyle::kFigures, GlyphsLoaded, true);
             CHAR_INFO& c = line[static_cast<std::size_t>(column - 1)];
             c.Char.UnicodeChar = static_cast<WCHAR>(t.Char);
             c.Attributes = AttributeOf(t);

@@ -50,6 +50,7 @@ class ConsoleHost : public Host {
     void Paint(const Platform& p);
 
     PieceStyle Style;
+    bool PieceLetters = false;  // the console's font has neither figures nor block art: letters instead
     bool Started = false;
     int OriginColumn = 0, OriginRow = 0;  // the buffer cell where screen column 1, row 1 stands
     int Columns = 0, Rows = 0;            // the console window's size
