@@ -184,7 +184,7 @@ void PlayMove(Program& program, const Move& m) {
     AnnounceGameState(program);
     // The announcement blanks the message line, and with it the printer's failure: said again here, once,
     // since printing is off from now on.
-    if (!printed) ShowAfterMove(program, kPrinterFailedMessage);
+    if (!printed) ShowAfterMove(program, PrinterFailure(p));
     RecordMove(program, std::move(san));
     SwitchClock(program, pos.GameSide);
 }

@@ -1,6 +1,9 @@
 // The opening book, walked byte by byte through the file.
 #include "book/book.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "book/book_walk.h"
+#include "platform/open_file.h"
 #include "rules/rules.h"
 
 #ifndef VELMARIK_BOOK_DIR
@@ -210,9 +214,13 @@ void OpenBook(BookState& bk, const std::string& path) {
     SeedBookRandom(
         bk, static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
     // Only a regular file: a directory or a FIFO would fail or block on the first read.
-    if (!IsRegularFile(path)) return;
-    bk.BookFile.reset(std::fopen(path.c_str(), "rb"));
-    if (!bk.BookFile) return;
+    const OpenedFile opened = OpenSharedFile(path, O_RDONLY, true);
+    if (opened.Fd < 0) return;
+    bk.BookFile.reset(fdopen(opened.Fd, "rb"));
+    if (!bk.BookFile) {
+        close(opened.Fd);
+        return;
+    }
     // An empty or unreadable file is no book, silently, like a missing one.
     bk.BookAvailable = std::fgetc(bk.BookFile.get()) == 0xFF;
 }

@@ -37,7 +37,7 @@ bool ListAndPrintMove(Platform& p, DisplayState& d, int ply, const Move& move) {
     if (!d.PrinterOn) return true;
     if (PrintLine(p, PrinterMoveText(move))) return true;
     d.PrinterOn = false;
-    ShowMessage(p, kPrinterFailedMessage);
+    ShowMessage(p, PrinterFailure(p));
     return false;
 }
 

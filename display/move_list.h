@@ -11,6 +11,11 @@
 namespace velmarik {
 
 inline constexpr std::string_view kPrinterFailedMessage = "Drucker nicht bereit";
+inline constexpr std::string_view kPrinterLinkMessage = "LPT1: fremder Link";
+// What a printer that failed is said to be: not ready, or reached through another user's link.
+inline std::string_view PrinterFailure(const Platform& p) {
+    return p.Printer.ForeignLink ? kPrinterLinkMessage : kPrinterFailedMessage;
+}
 
 // Lists the move played after `ply` plies of the game and prints it when PrinterOn is set. A printer
 // that cannot be written switches PrinterOn off and says so in the message line; then false, so that a

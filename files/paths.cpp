@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/posix.h"
+#include "platform/open_file.h"
 
 namespace velmarik {
 
@@ -91,35 +92,21 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 }
 
 int OpenRegularFile(const std::string& path, const std::string& name, std::string& error, int flags) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        error = name + ": keine normale Datei";
-        return -1;
+    const OpenedFile opened = OpenSharedFile(path, flags, true);
+    switch (opened.Refusal) {
+        case OpenRefusal::kNone:
+            return opened.Fd;
+        case OpenRefusal::kSystem:
+            error = SystemErrorText(name, opened.Errno);
+            break;
+        case OpenRefusal::kForeignLink:
+            error = name + ": " + kForeignLinkText;
+            break;
+        case OpenRefusal::kNotRegular:
+            error = name + ": keine normale Datei";
+            break;
     }
-    // O_NONBLOCK keeps a FIFO without a partner from holding the program; it is cleared once the file is
-    // known to be a regular one.
-    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = SystemErrorText(name, errno);
-        return -1;
-    }
-    if (fstat(fd, &info) != 0) {
-        error = SystemErrorText(name, errno);
-        close(fd);
-        return -1;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = name + ": keine normale Datei";
-        close(fd);
-        return -1;
-    }
-    const int status = fcntl(fd, F_GETFL);
-    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-        error = SystemErrorText(name, errno);
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return -1;
 }
 
 std::FILE* OpenRegularFileForReading(const std::string& path, const std::string& name, std::string& error) {

@@ -15,9 +15,13 @@ std::string ResolvePath(const std::string& typed);
 // Both names exist and are the same file (device and inode), whatever the path to them.
 bool IsSameFile(const std::string& a, const std::string& b);
 
+// What a file reached through another user's link in a shared folder is refused with.
+inline constexpr const char* kForeignLinkText = "fremder Link";
+
 // open(2) with `flags` when `path` is a regular file (or, with O_CREAT, absent); a directory, FIFO or
-// device is refused without waiting on it. On failure returns -1 and puts "<name>: <reason>" into `error`,
-// with `name` as shown to the user.
+// device is refused without waiting on it, and so is a link that another user planted in a shared folder
+// (see platform/open_file.h). On failure returns -1 and puts "<name>: <reason>" into `error`, with `name`
+// as shown to the user.
 int OpenRegularFile(const std::string& path, const std::string& name, std::string& error, int flags);
 // Opens `path` for reading when it is a regular file; a directory, FIFO or device is refused without
 // waiting on it. On failure returns nullptr and puts "<name>: <reason>" into `error`, with `name` as shown

@@ -8,6 +8,7 @@
 
 #include "files/paths.h"
 #include "files/posix.h"
+#include "platform/open_file.h"
 #include "rules/notation.h"
 #include "rules/rules.h"
 
@@ -130,8 +131,8 @@ bool WritePositionFile(const Position& pos, bool boardFlipped, const std::string
     // An existing position is replaced only by a whole one: the new text goes beside it and is renamed
     // over it, so a full disk leaves the old file as it was. Only for a file that is ours alone to write:
     // a read-only one must stay refused, another's file keeps its owner, a second link its text.
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-        info.st_nlink == 1 && access(path.c_str(), W_OK) == 0) {
+    if (MayFollowLink(path) && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == geteuid() && info.st_nlink == 1 && access(path.c_str(), W_OK) == 0) {
         char* real = realpath(path.c_str(), nullptr);
         const std::string target = real != nullptr ? real : path;
         std::free(real);

@@ -1,12 +1,17 @@
 #include "platform/platform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <thread>
 
 #include "platform/host.h"
+#include "platform/open_file.h"
 
 namespace velmarik {
 
@@ -322,12 +327,17 @@ void InstallBaseFont(Platform& p, const Font& font) {
 // --- Printer --------------------------------------------------------------------------------------
 
 bool PrintLine(Platform& p, std::string_view line) {
-    std::FILE* f = std::fopen(p.Printer.Path.c_str(), "ab");
-    if (f == nullptr) return false;
-    bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    ok = std::fwrite("\r\n", 1, 2, f) == 2 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    // Never waits: a FIFO without a reader or a device that is not ready is a printer not ready.
+    const OpenedFile printer = OpenSharedFile(p.Printer.Path, O_WRONLY | O_APPEND | O_CREAT, false);
+    p.Printer.ForeignLink = printer.Refusal == OpenRefusal::kForeignLink;
+    if (printer.Fd < 0) return false;
+    const std::string text = std::string(line) + "\r\n";
+    ssize_t n = -1;
+    do {
+        n = write(printer.Fd, text.data(), text.size());
+    } while (n < 0 && errno == EINTR);
+    const bool closed = close(printer.Fd) == 0;
+    return n == static_cast<ssize_t>(text.size()) && closed;
 }
 
 // --- Reading back ---------------------------------------------------------------------------------

@@ -115,6 +115,7 @@ struct TimeOfDay {
 
 struct PrinterPort {
     std::string Path = "LPT1";  // a file or a device; every line is appended
+    bool ForeignLink = false;   // the last line was refused: Path is another user's link in a shared folder
 };
 
 struct Platform {
@@ -194,7 +195,9 @@ void SetTextMode80x25(Platform& p);
 void InstallBaseFont(Platform& p, const Font& font);
 
 // --- Printer --------------------------------------------------------------------------------------
-// Appends the line and CR LF to the printer's file or device; false when it cannot be written.
+// Appends the line and CR LF to the printer's file or device in one write, without waiting on it; false
+// when it cannot be written or is not ready (a FIFO without a reader), or is reached through a link that
+// another user planted in a shared folder (then ForeignLink).
 bool PrintLine(Platform& p, std::string_view line);
 
 // --- Reading the cells back -----------------------------------------------------------------------

@@ -5,7 +5,11 @@
 
 #include <cstdio>
 
+#include "files/game_log.h"
+#include "files/pgn.h"
+#include "files/position_file.h"
 #include "files_fixture.h"
+#include "rules/fen.h"
 
 namespace velmarik {
 namespace {
@@ -100,6 +104,46 @@ TEST_F(Paths, OnlyRegularFilesOpen) {
     ASSERT_NE(file, nullptr);
     std::fclose(file);
     EXPECT_EQ(Get("pos.txt"), "") << "an existing file is replaced";
+}
+
+// In a shared sticky folder (as /tmp is), links that another user planted there make none of the files
+// the program writes reach elsewhere: the log, the record and a saved position are refused and say so,
+// and the file behind the link is as it was, or, behind a dangling link, not made.
+TEST_F(Paths, AnotherUsersLinkInASharedFolderIsNotWrittenThrough) {
+    if (geteuid() != 0) GTEST_SKIP() << "links of another user can only be made as root";
+    constexpr uid_t kOtherUser = 65534;
+    Put("victim", "mine\n");
+    MakeDir("shared");
+    const auto plant = [&](const std::string& name, const std::string& target) {
+        ASSERT_EQ(symlink(PathOf(target).c_str(), PathOf("shared/" + name).c_str()), 0);
+        ASSERT_EQ(lchown(PathOf("shared/" + name).c_str(), kOtherUser, static_cast<gid_t>(-1)), 0);
+    };
+    plant("partie.txt", "victim");
+    plant("partie.pgn", "made.pgn");
+    plant("STELLUNG", "victim");
+    ASSERT_EQ(chmod(PathOf("shared").c_str(), 01777), 0);
+
+    GameLog log;
+    EXPECT_FALSE(OpenGameLog(log, PathOf("shared/partie.txt")));
+    EXPECT_EQ(log.Error, PathOf("shared/partie.txt") + ": fremder Link");
+    PgnRecord record;
+    record.Path = PathOf("shared/partie.pgn");
+    StartPgnGame(record, {});
+    AddPgnMove(record, "e4");
+    EXPECT_FALSE(FlushPgnRecord(record));
+    EXPECT_EQ(record.Error, PathOf("shared/partie.pgn") + ": fremder Link");
+    Position pos;
+    std::string error;
+    ASSERT_TRUE(SetFromFen(pos, kStartFen, error)) << error;
+    EXPECT_FALSE(WritePositionFile(pos, false, PathOf("shared/STELLUNG"), error));
+    EXPECT_EQ(error, PathOf("shared/STELLUNG") + ": fremder Link");
+    EXPECT_EQ(Get("victim"), "mine\n");
+    EXPECT_FALSE(Exists("made.pgn"));
+
+    // The user's own link there is followed.
+    ASSERT_EQ(lchown(PathOf("shared/partie.txt").c_str(), geteuid(), static_cast<gid_t>(-1)), 0);
+    EXPECT_TRUE(OpenGameLog(log, PathOf("shared/partie.txt"))) << log.Error;
+    CloseGameLog(log);
 }
 
 }  // namespace
