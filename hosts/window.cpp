@@ -2,7 +2,13 @@
 
 #include <SDL.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -21,6 +27,35 @@ constexpr int kPaintIntervalMs = 33;
 // The cursor of the colour text mode: pixel rows 13 and 14 of a 16-row cell (11 and 12 of 14).
 constexpr int kCursorRowsFromBottom = 3;
 constexpr int kToneAmplitude = 4000;
+
+// ALSA writes its complaints about a machine without a sound device (eight lines of them) straight to
+// standard error, the terminal the window was started from: standard error goes nowhere while the device
+// is looked for.
+class QuietStderr {
+  public:
+    QuietStderr() {
+#ifndef _WIN32
+        std::fflush(stderr);
+        Saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (Saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~QuietStderr() {
+#ifndef _WIN32
+        if (Saved < 0) return;
+        std::fflush(stderr);
+        dup2(Saved, STDERR_FILENO);
+        close(Saved);
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int Saved = -1;
+};
 
 // SDL's names of the keys without text; what they give is in the hosts' shared table (key_map.h).
 struct SdlNamedKey {
@@ -320,18 +355,25 @@ void WindowHost::AudioCallback(void* self, std::uint8_t* stream, int length) {
 
 void WindowHost::OpenAudio() {
     AudioTried = true;
-    // The speaker; a machine without sound plays without it.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec want{}, have{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = AudioCallback;
-    want.userdata = this;
-    AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (AudioDevice == 0) return;
-    AudioRate = have.freq;
+    // The speaker; a machine without sound plays without it, and says so once.
+    {
+        const QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            SDL_AudioSpec want{}, have{};
+            want.freq = 44100;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = 512;
+            want.callback = AudioCallback;
+            want.userdata = this;
+            AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+            if (AudioDevice != 0) AudioRate = have.freq;
+        }
+    }
+    if (AudioDevice == 0) {
+        std::fprintf(stderr, "velmarik: no sound (%s): the window plays without it\n", SDL_GetError());
+        return;
+    }
     SDL_PauseAudioDevice(AudioDevice, 0);
 }
 

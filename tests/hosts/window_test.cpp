@@ -4,9 +4,12 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "display/display.h"
@@ -99,6 +102,70 @@ TEST(WindowHost, WithoutADisplayItSaysSo) {
     std::string error;
     EXPECT_FALSE(host.Start(error));
     EXPECT_NE(error.find("cannot open a window"), std::string::npos) << error;
+}
+
+// What the program writes to standard error (the terminal the window was started from) meanwhile.
+class StderrCapture {
+  public:
+    StderrCapture() {
+        std::fflush(stderr);
+        Saved = dup(STDERR_FILENO);
+        File = std::tmpfile();
+        if (File != nullptr) dup2(fileno(File), STDERR_FILENO);
+    }
+    ~StderrCapture() { Stop(); }
+    std::string Stop() {
+        if (Saved < 0) return Text;
+        std::fflush(stderr);
+        dup2(Saved, STDERR_FILENO);
+        close(Saved);
+        Saved = -1;
+        if (File == nullptr) return Text;
+        std::rewind(File);
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, File)) > 0) Text.append(buffer, n);
+        std::fclose(File);
+        File = nullptr;
+        return Text;
+    }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+  private:
+    int Saved = -1;
+    std::FILE* File = nullptr;
+    std::string Text;
+};
+
+// No sound device (ALSA asked for one that does not exist): the window plays silently, says so in one
+// line, and none of ALSA's own complaints reach the terminal.
+TEST(WindowHost, WithoutASoundDeviceItPlaysSilentlyAndSaysSoOnce) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "velmarik_no_such_device", 1);
+    std::string said;
+    {
+        WindowHost host;
+        Platform p;
+        std::string error;
+        StderrCapture capture;
+        ASSERT_TRUE(host.Start(error)) << error;
+        AttachHost(p, &host);
+        for (int i = 0; i < 3; ++i) {
+            host.Tone(p, 800);
+            host.Silence(p);
+        }
+        host.Stop();
+        said = capture.Stop();
+    }
+    unsetenv("AUDIODEV");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(said.find("ALSA"), said.rfind("ALSA")) << said;  // in our one line at most
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("without"), std::string::npos) << said;
 }
 
 }  // namespace
