@@ -7,36 +7,50 @@ LineReader::LineReader(int fd) : Fd(fd) {
 }
 
 LineReader::~LineReader() {
-    StopReading.store(true);
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        StopReading.store(true);
+    }
+    Room.notify_all();
     Thread.join();
 }
 
-void LineReader::Push(std::string line) {
-    std::lock_guard<std::mutex> lock(Mutex);
-    Lines.push_back(std::move(line));
+void LineReader::Push(Entry entry) {
+    std::unique_lock<std::mutex> lock(Mutex);
+    // A flood waits in the pipe, not in memory; one line always gets in.
+    Room.wait(lock, [this] {
+        return StopReading.load() || Lines.empty() ||
+               (WaitingBytes < kMaxWaitingBytes && Lines.size() < kMaxWaitingLines);
+    });
+    WaitingBytes += entry.Text.size();
+    Lines.push_back(std::move(entry));
     LinePending.store(true, std::memory_order_release);
     Ready.notify_one();
 }
 
 void LineReader::Run() {
     std::string partial;
+    std::size_t length = 0;  // of the line so far, kept or not
     char chunk[4096];
-    // A GUI may send a single enormous line; cap what one line may hold.
-    constexpr std::size_t kMaxLine = 1 << 20;
     while (!StopReading.load()) {
         const long n = ReadChunk(chunk, sizeof chunk);
         if (n < 0) continue;
         if (n == 0) break;
         for (long i = 0; i < n; ++i) {
             if (chunk[i] == '\n') {
-                Push(std::move(partial));
+                Push(length > kMaxLine ? Entry{partial.substr(0, kRefusedShown), length}
+                                       : Entry{std::move(partial), 0});
                 partial.clear();
-            } else if (partial.size() < kMaxLine) {
-                partial.push_back(chunk[i]);
+                length = 0;
+                continue;
             }
+            // Past the limit only the count goes on: the rest of the line must not be read as a command.
+            if (++length <= kMaxLine) partial.push_back(chunk[i]);
         }
     }
-    if (!partial.empty()) Push(std::move(partial));
+    if (length > 0)
+        Push(length > kMaxLine ? Entry{partial.substr(0, kRefusedShown), length}
+                               : Entry{std::move(partial), 0});
     std::lock_guard<std::mutex> lock(Mutex);
     InputEnded = true;
     LinePending.store(true, std::memory_order_release);
@@ -48,22 +62,28 @@ bool LineReader::Ended() {
     return InputEnded && Lines.empty();
 }
 
-bool LineReader::TryPop(std::string& line) {
-    std::lock_guard<std::mutex> lock(Mutex);
-    if (Lines.empty()) return false;
-    line = std::move(Lines.front());
+void LineReader::Take(std::string& line, std::size_t& refused) {
+    Entry& entry = Lines.front();
+    WaitingBytes -= entry.Text.size();
+    line = std::move(entry.Text);
+    refused = entry.Refused;
     Lines.pop_front();
     LinePending.store(!Lines.empty() || InputEnded, std::memory_order_release);
+    Room.notify_one();
+}
+
+bool LineReader::TryPop(std::string& line, std::size_t& refused) {
+    std::lock_guard<std::mutex> lock(Mutex);
+    if (Lines.empty()) return false;
+    Take(line, refused);
     return true;
 }
 
-bool LineReader::Pop(std::string& line) {
+bool LineReader::Pop(std::string& line, std::size_t& refused) {
     std::unique_lock<std::mutex> lock(Mutex);
     Ready.wait(lock, [this] { return !Lines.empty() || InputEnded; });
     if (Lines.empty()) return false;
-    line = std::move(Lines.front());
-    Lines.pop_front();
-    LinePending.store(!Lines.empty() || InputEnded, std::memory_order_release);
+    Take(line, refused);
     return true;
 }
 

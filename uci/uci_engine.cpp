@@ -1,15 +1,24 @@
 #include "uci/uci_engine.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <span>
+#include <thread>
 
 #include "rules/fen.h"
 #include "rules/notation.h"
 #include "rules/rules.h"
+#include "search/node_rate.h"
 
 namespace velmarik::uci {
 
@@ -40,12 +49,15 @@ class UciEngine::Hooks : public SearchHooks {
         // A node limit below the usual interval is looked at when it is reached.
         NodeInterval =
             engine.NodeLimit > 0 ? std::min(kDeadlineInterval, engine.NodeLimit) : kDeadlineInterval;
+        if (engine.NodesPerSecond > 0)
+            NodeInterval = std::min(NodeInterval, NodeRateInterval(engine.NodesPerSecond));
     }
 
     bool PollInput() override {
         std::string line;
         bool stop = false;
-        while (Engine.NextLine(line, false)) stop = Engine.HandleDuringSearch(line) || stop;
+        while (!Engine.LaterFull() && Engine.NextLine(line, false))
+            stop = Engine.HandleDuringSearch(line) || stop;
         if (Engine.Reader.Ended()) {
             Engine.Quit = true;
             stop = true;
@@ -56,6 +68,8 @@ class UciEngine::Hooks : public SearchHooks {
     bool AtNodeInterval(std::uint64_t nodes) override {
         // The next look lands on the node limit itself, so that the search ends on it.
         if (Engine.NodeLimit > nodes) NodeInterval = std::min(kDeadlineInterval, Engine.NodeLimit - nodes);
+        if (Engine.NodesPerSecond > 0)
+            NodeInterval = std::min(NodeInterval, NodeRateInterval(Engine.NodesPerSecond));
         return Engine.LimitReached(nodes);
     }
 
@@ -126,7 +140,24 @@ bool UciEngine::NextLine(std::string& line, bool wait) {
         Queued.pop_front();
         return true;
     }
-    return wait ? Reader.Pop(line) : Reader.TryPop(line);
+    for (;;) {
+        std::size_t refused = 0;
+        if (!(wait ? Reader.Pop(line, refused) : Reader.TryPop(line, refused))) return false;
+        LogLine('<', refused == 0 ? line : line + "... (" + std::to_string(refused) + " bytes)");
+        if (refused == 0) return true;
+        // Cut to the limit, the rest would be a command of its own or a broken one: none of it is obeyed.
+        Send("info string a line of " + std::to_string(refused) + " bytes is refused, longer than " +
+             std::to_string(LineReader::kMaxLine) + ": '" + line + "...'");
+    }
+}
+
+bool UciEngine::LaterFull() const {
+    return Later.size() >= kMaxLaterLines || LaterBytes >= kMaxLaterBytes;
+}
+
+void UciEngine::KeepForLater(const std::string& line) {
+    Later.push_back(line);
+    LaterBytes += line.size();
 }
 
 bool UciEngine::Handle(std::string_view line) {
@@ -139,8 +170,12 @@ bool UciEngine::Handle(std::string_view line) {
         Send("option name Selective type check default false");
         Send("option name Ponder type check default true");
         Send("option name OwnBook type check default true");
+        Send("option name UCI_AnalyseMode type check default false");
         Send("option name Move Overhead type spin default " + std::to_string(kDefaultMoveOverheadMs) +
              " min 0 max " + std::to_string(kMaxMoveOverheadMs));
+        Send("option name NodesPerSecond type spin default 0 min 0 max " +
+             std::to_string(kMaxNodesPerSecond));
+        Send("option name Debug Log File type string default <empty>");
         Send("uciok");
     } else if (cmd == "isready") {
         Send("readyok");
@@ -163,7 +198,10 @@ bool UciEngine::Handle(std::string_view line) {
         if (!PositionError.empty()) Send("info string position refused: " + PositionError);
         Send("info string fen " + ToFen(Pos));
     } else {
-        Send("info string unknown command '" + std::string(cmd) + "'");
+        // Named, but not echoed whole: the word may be a megabyte of anything.
+        constexpr std::size_t kShown = 40;
+        Send("info string unknown command '" + std::string(cmd.substr(0, kShown)) +
+             (cmd.size() > kShown ? "...'" : "'"));
     }
     return !Quit;
 }
@@ -191,22 +229,35 @@ void UciEngine::SetOption(const std::vector<std::string_view>& words) {
             Send(std::string("info string option ") + option + " takes true or false");
         }
     };
+    // A spin option: a whole number in its range, anything else refused with a line that names it.
+    const auto setSpin = [this, &value](const char* option, std::int64_t low, std::int64_t high,
+                                        std::int64_t& setting) {
+        std::int64_t number = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (value.empty() || ec != std::errc() || end != value.data() + value.size() || number < low ||
+            number > high) {
+            Send(std::string("info string option ") + option + " takes a whole number from " +
+                 std::to_string(low) + " to " + std::to_string(high));
+        } else {
+            setting = number;
+        }
+    };
     if (lower == "selective") {
         setCheck("Selective", Selective);
     } else if (lower == "ownbook") {
         setCheck("OwnBook", OwnBook);
+    } else if (lower == "uci_analysemode") {
+        setCheck("UCI_AnalyseMode", AnalyseMode);
     } else if (lower == "ponder") {
         // The GUI decides when to ponder; nothing to keep.
     } else if (lower == "move overhead") {
-        std::int64_t ms = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
-        if (value.empty() || ec != std::errc() || end != value.data() + value.size() || ms < 0 ||
-            ms > kMaxMoveOverheadMs) {
-            Send("info string option Move Overhead takes a whole number from 0 to " +
-                 std::to_string(kMaxMoveOverheadMs));
-        } else {
-            MoveOverheadMs = ms;
-        }
+        setSpin("Move Overhead", 0, kMaxMoveOverheadMs, MoveOverheadMs);
+    } else if (lower == "nodespersecond") {
+        std::int64_t rate = NodesPerSecond;
+        setSpin("NodesPerSecond", 0, kMaxNodesPerSecond, rate);
+        NodesPerSecond = static_cast<std::uint32_t>(rate);
+    } else if (lower == "debug log file") {
+        OpenDebugLog(value);
     } else {
         Send("info string unknown option '" + name + "'");
     }
@@ -274,6 +325,7 @@ void UciEngine::WaitUntilTold() {
     Queued.insert(Queued.begin(), std::make_move_iterator(Later.begin()),
                   std::make_move_iterator(Later.end()));
     Later.clear();
+    LaterBytes = 0;
     GoLater = false;
 }
 
@@ -298,7 +350,17 @@ void UciEngine::StartPlan(const TimePlan& plan, std::chrono::steady_clock::time_
 bool UciEngine::LimitReached(std::uint64_t nodes) {
     if (NodeLimit > 0 && nodes >= NodeLimit) return true;
     if (IterationCut) return true;
-    const auto now = std::chrono::steady_clock::now();
+    auto now = std::chrono::steady_clock::now();
+    if (NodesPerSecond > 0) {
+        // Held to the rate: wait until these nodes are due, though never past the deadline.
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - SearchStart).count();
+        auto until = now + std::chrono::milliseconds(NodeRateWaitMs(nodes, elapsed, NodesPerSecond));
+        if (HasDeadline) until = std::min(until, HardDeadline);
+        if (until > now) {
+            std::this_thread::sleep_until(until);
+            now = std::chrono::steady_clock::now();
+        }
+    }
     // A long iteration still says what it is doing, once a second.
     if (now - LastInfoTime >= std::chrono::seconds(1)) SendProgress(now);
     return HasDeadline && now >= HardDeadline;
@@ -389,7 +451,8 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
 
 bool UciEngine::PlayBookMove() {
     // A ponder or infinite search answers only when told, so the book is for the engine's own moves.
-    if (!OwnBook || Request.Ponder || Request.Infinite || !Book.BookAvailable) return false;
+    // Nor is it for an analysis, which wants the search's line and score.
+    if (!OwnBook || AnalyseMode || Request.Ponder || Request.Infinite || !Book.BookAvailable) return false;
     FindBookPosition(Book, Pos);
     const Move move = Book.BookPosition > 0 ? ChooseBookMove(Book, Pos) : NullMove;
     if (!Book.Error.empty()) {  // the book is off from now on
@@ -398,6 +461,8 @@ bool UciEngine::PlayBookMove() {
     }
     if (move.Piece == 0) return false;
     Send("info string book");
+    // A GUI shows a line only from an info with a pv; the book has no score of its own.
+    Send("info depth 1 score cp 0 nodes 0 nps 0 time 0 pv " + MoveToUci(move));
     Send("bestmove " + MoveToUci(move));
     return true;
 }
@@ -416,7 +481,7 @@ bool UciEngine::HandleDuringSearch(const std::string& line) {
     }
     // Behind a go that waits for this search, every line belongs to that go: its stop, its ponder hit.
     if (GoLater) {
-        Later.push_back(line);
+        KeepForLater(line);
         return false;
     }
     if (cmd == "stop") {
@@ -439,7 +504,14 @@ bool UciEngine::HandleDuringSearch(const std::string& line) {
     }
     if (cmd == "uci" || cmd == "debug") return false;
     // position, go, setoption, ucinewgame: they belong after this search.
-    Later.push_back(line);
+    KeepForLater(line);
+    // So many that the GUI cannot still want this search: it answers now, and they are handled.
+    if (LaterFull()) {
+        Send("info string " + std::to_string(Later.size()) + " lines arrived during the search; it ends now");
+        GoLater = true;
+        StopReceived = true;
+        return true;
+    }
     if (cmd != "go") return false;
     // A new search without a stop before it: the GUI has moved on, so this one answers now.
     GoLater = true;
@@ -483,6 +555,52 @@ void UciEngine::SendInfo() {
     LastInfo = key;
     LastInfoTime = now;
     Send(text);
+}
+
+void UciEngine::Send(const std::string& line) {
+    LogLine('>', line);
+    WriteLine(line);
+}
+
+void UciEngine::OpenDebugLog(const std::string& path) {
+    DebugLog.reset();
+    if (path.empty() || path == "<empty>") return;
+    // Appended to, so that the sessions of a dispute stay together; a FIFO or device is not waited on.
+    int flags = O_WRONLY | O_CREAT | O_APPEND;
+#ifdef O_NONBLOCK
+    flags |= O_NONBLOCK;
+#endif
+#ifdef O_CLOEXEC
+    flags |= O_CLOEXEC;
+#endif
+    const int fd = open(path.c_str(), flags, 0644);
+    struct stat info {};
+    if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        close(fd);
+        Send("info string Debug Log File: '" + path + "' is not a regular file");
+        return;
+    }
+    std::FILE* file = fd >= 0 ? fdopen(fd, "a") : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0) close(fd);
+        Send("info string Debug Log File: cannot open '" + path + "': " + std::strerror(errno));
+        return;
+    }
+    DebugLog.reset(file);
+}
+
+void UciEngine::LogLine(char direction, const std::string& line) {
+    if (!DebugLog) return;
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::fprintf(DebugLog.get(), "%s.%03d %c %s\n", stamp, static_cast<int>(ms), direction, line.c_str());
+    std::fflush(DebugLog.get());
 }
 
 }  // namespace velmarik::uci

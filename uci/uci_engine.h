@@ -4,8 +4,10 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -45,6 +47,11 @@ class UciEngine {
     bool HandleDuringSearch(const std::string& line);
     // The next line to handle: one read earlier and left for later first, then the GUI's.
     bool NextLine(std::string& line, bool wait);
+    // Lines read during a search, to be handled after it: bounded, so that a flood ends the search.
+    void KeepForLater(const std::string& line);
+    bool LaterFull() const;
+    static constexpr std::size_t kMaxLaterLines = 1024;
+    static constexpr std::size_t kMaxLaterBytes = 4 << 20;
     // The clock plan for the search's root (set by Go: the side, the moves played, the candidates).
     TimePlan PlanFor(const GoParams& go) const;
     // After a search: waits for the stop or ponder hit that a ponder or infinite go answers on.
@@ -60,7 +67,16 @@ class UciEngine {
     // An iteration under way: its depth and root move, and the counts.
     void SendProgress(std::chrono::steady_clock::time_point now);
     std::string InfoCounts(std::chrono::steady_clock::time_point now) const;
-    void Send(const std::string& line) { WriteLine(line); }
+    void Send(const std::string& line);
+    // Debug Log File: every line in (<) and out (>) with its time, for settling a dispute with a GUI.
+    void OpenDebugLog(const std::string& path);
+    void LogLine(char direction, const std::string& line);
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> DebugLog;
+    static constexpr std::int64_t kMaxNodesPerSecond = 100000000;
+    std::uint32_t NodesPerSecond = 0;  // 0: no limit
 
     LineReader& Reader;
     Writer WriteLine;
@@ -76,6 +92,7 @@ class UciEngine {
     std::array<Move, kMaxMoves> RootMoves{};
     BookState Book{};
     bool OwnBook = true;
+    bool AnalyseMode = false;  // UCI_AnalyseMode: a GUI's analysis, so no book move
 
     // The search under way.
     bool Searching = false;
@@ -102,7 +119,8 @@ class UciEngine {
     int RootMoveNumber = 0;
     std::deque<std::string> Queued;  // read but not yet handled, oldest first
     std::deque<std::string> Later;   // read during the search, to be handled after it
-    bool GoLater = false;            // Later holds a go: what follows it belongs to that search
+    std::size_t LaterBytes = 0;
+    bool GoLater = false;  // Later holds a go: what follows it belongs to that search
 };
 
 }  // namespace velmarik::uci

@@ -1,5 +1,6 @@
 // Drives `velmarik --uci` through pipes, as a GUI would.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -332,6 +333,9 @@ TEST_F(UciSession, OwnBookAnswersFromTheBookAsTheGameDoes) {
          false},
         {{"setoption name OwnBook value false", "position startpos"}, {}, false},
         {{"setoption name OwnBook value true", "position startpos moves d2d4"}, {"d2d4"}, true},
+        // A GUI's analysis wants the search's line: no book while it is on.
+        {{"setoption name UCI_AnalyseMode value true", "position startpos"}, {}, false},
+        {{"setoption name UCI_AnalyseMode value false", "position startpos"}, {}, true},
         // A game set up from a FEN has no start mark; its failed lookup ends the book for this game, even for
         // a later start position, until the next ucinewgame.
         {{"position fen " + std::string(kStartFen)}, {}, false},
@@ -343,16 +347,19 @@ TEST_F(UciSession, OwnBookAnswersFromTheBookAsTheGameDoes) {
         for (const std::string& command : c.Commands) Engine.Send(command);
         Engine.Send("go depth 2");
         bool sawBook = false;
-        bool sawDepth = false;
+        std::string info;  // the last line with a pv
         while (Engine.ReadLine(line, kTimeoutMs) && line.rfind("bestmove", 0) != 0) {
             sawBook = sawBook || line == "info string book";
-            sawDepth = sawDepth || line.rfind("info depth", 0) == 0;
+            if (line.rfind("info depth", 0) == 0 && line.find(" pv ") != std::string::npos) info = line;
         }
         ASSERT_EQ(line.rfind("bestmove", 0), 0u);
         const std::set<std::string> choices = BookChoices(c.Moves);
         EXPECT_EQ(sawBook, c.Book);
-        EXPECT_EQ(sawDepth, !c.Book);
+        // A book move has its line too, for a GUI that shows nothing without one.
+        ASSERT_FALSE(info.empty());
+        EXPECT_EQ(Split(info.substr(info.find(" pv ") + 4))[0], Split(line)[1]) << info;
         if (c.Book) {
+            EXPECT_EQ(info.rfind("info depth 1 score cp 0 ", 0), 0u) << info;
             EXPECT_GE(choices.size(), 2u);
             EXPECT_TRUE(choices.count(Split(line)[1]) == 1) << line;
             EXPECT_EQ(Split(line).size(), 2u) << line;  // no ponder move
@@ -545,6 +552,80 @@ TEST_F(UciSession, ALongSearchReportsEverySecond) {
     EXPECT_LE(longestGapMs, 1500);
     EXPECT_TRUE(sawRootMove);
     Ask("stop", "bestmove");
+}
+
+// A line over the reader's limit is refused whole, with a line that says so; none of it is obeyed.
+TEST_F(UciSession, OverLongLinesAreRefusedWholeAndFloodsEndTheSearch) {
+    Engine.Send("position startpos moves e2e4");
+    const std::string before = Fen();
+    std::string moves;
+    while (moves.size() < 1200000) moves += " g1f3 g8f6 f3g1 f6g8";
+    std::string line = Ask("position startpos moves d2d4" + moves + " e2e4", "info string");
+    EXPECT_NE(line.find("refused"), std::string::npos) << line.substr(0, 200);
+    EXPECT_LT(line.size(), 200u);
+    EXPECT_EQ(Fen(), before);
+    // An unknown word is named, but not echoed at any length.
+    line = Ask(std::string(100000, 'x'), "info string");
+    EXPECT_NE(line.find("unknown command 'xxxx"), std::string::npos) << line.substr(0, 200);
+    EXPECT_LT(line.size(), 200u);
+    // More lines during a search than any GUI sends: the search answers, then they are all handled.
+    Engine.Send("setoption name OwnBook value false");
+    Engine.Send("go infinite");
+    std::string flood;
+    for (int i = 0; i < 3000; ++i) flood += "position startpos moves e2e4 e7e5\n";
+    Engine.Send(flood + "position startpos moves d2d4");
+    ASSERT_TRUE(Engine.WaitFor("bestmove", line, kTimeoutMs));
+    ExpectLegalAnswer("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", line);
+    EXPECT_EQ(Fen(), "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1");
+}
+
+// NodesPerSecond holds the search to that rate by waiting; the search itself is the same.
+TEST_F(UciSession, NodesPerSecondHoldsTheRateAndChangesNoNodeCount) {
+    Engine.Send("setoption name OwnBook value false");
+    Engine.Send("position startpos moves e2e4 e7e5");
+    const std::string free = Go("go depth 5").LastInfo;
+    EXPECT_NE(Ask("setoption name NodesPerSecond value fast", "info string").find("NodesPerSecond"),
+              std::string::npos);
+    Engine.Send("setoption name NodesPerSecond value 200000");
+    Engine.Send("position startpos moves e2e4 e7e5");
+    const std::string held = Go("go depth 5").LastInfo;
+    EXPECT_EQ(InfoValue(held, "nodes"), InfoValue(free, "nodes"));
+    EXPECT_EQ(held.substr(held.find(" pv ")), free.substr(free.find(" pv ")));
+    Engine.Send("setoption name NodesPerSecond value 20000");
+    Engine.Send("position startpos moves e2e4 e7e5");
+    const GoAnswer answer = Go("go movetime 1000");
+    const long long nodes = InfoValue(answer.LastInfo, "nodes");
+    EXPECT_GE(nodes, 15000) << answer.LastInfo;
+    EXPECT_LE(nodes, 21000) << answer.LastInfo;
+}
+
+// Debug Log File keeps every line in and out with its time; a path that is no file is refused.
+TEST_F(UciSession, DebugLogFileKeepsEveryLineWithItsTime) {
+    char folder[] = "/tmp/velmarik-uci-log-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/debug.log";
+    EXPECT_NE(Ask("setoption name Debug Log File value " + std::string(folder), "info string")
+                  .find("Debug Log File"),
+              std::string::npos);
+    Engine.Send("setoption name Debug Log File value " + path);
+    Ask("isready", "readyok");
+    Engine.Send("setoption name Debug Log File value");
+    Ask("isready", "readyok");  // not logged: the log is off
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    std::vector<std::string> lines;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, file) != nullptr) lines.emplace_back(buffer);
+    std::fclose(file);
+    std::remove(path.c_str());
+    rmdir(folder);
+    ASSERT_GE(lines.size(), 3u);
+    // 2026-12-26 06:35:12.345 < isready
+    EXPECT_EQ(lines[0].substr(23), " < isready\n") << lines[0];
+    EXPECT_EQ(lines[1].substr(23), " > readyok\n") << lines[1];
+    EXPECT_EQ(lines[2].substr(23), " < setoption name Debug Log File value\n") << lines[2];
+    EXPECT_EQ(lines[0][4], '-');
+    EXPECT_EQ(lines[0][19], '.');
 }
 
 // A right lost long ago stays lost: the king's trip is more than 200 plies back when the search runs.
