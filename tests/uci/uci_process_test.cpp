@@ -615,15 +615,20 @@ TEST_F(UciSession, DebugLogFileKeepsEveryLineWithItsTime) {
     ASSERT_NE(file, nullptr);
     std::vector<std::string> lines;
     char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, file) != nullptr) lines.emplace_back(buffer);
+    while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+        std::string text = buffer;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();  // CRLF on Windows
+        lines.push_back(text);
+    }
     std::fclose(file);
     std::remove(path.c_str());
     rmdir(folder);
     ASSERT_GE(lines.size(), 3u);
     // 2026-12-26 06:35:12.345 < isready
-    EXPECT_EQ(lines[0].substr(23), " < isready\n") << lines[0];
-    EXPECT_EQ(lines[1].substr(23), " > readyok\n") << lines[1];
-    EXPECT_EQ(lines[2].substr(23), " < setoption name Debug Log File value\n") << lines[2];
+    EXPECT_EQ(lines[0].substr(23), " < isready") << lines[0];
+    EXPECT_EQ(lines[1].substr(23), " > readyok") << lines[1];
+    EXPECT_EQ(lines[2].substr(23), " < setoption name Debug Log File value") << lines[2];
     EXPECT_EQ(lines[0][4], '-');
     EXPECT_EQ(lines[0][19], '.');
 }
