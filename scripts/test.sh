@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program for the browser (scripts/web.sh, whose page and bench the normal build's suite tests
-# once), then builds and runs the whole test suite twice: a normal build, then one under
+# Builds and runs the whole test suite twice: a normal build (whose suite also builds the program for the
+# browser, scripts/web.sh, and tests its page and bench), then one under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Slow tests (label "slow") run only with --slow.
 # Then the program is built once without SDL2, a clang build of the fuzz targets runs each as a short
 # smoke from its seed corpus, and clang-tidy checks the sources from that build's compile commands.
@@ -11,7 +11,6 @@ jobs="${JOBS:-$(nproc)}"
 label_args=(-LE slow)
 [ "${1:-}" = "--slow" ] && label_args=()
 
-JOBS="$jobs" bash scripts/web.sh >/dev/null
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVELMARIK_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" "${label_args[@]}"
