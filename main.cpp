@@ -23,7 +23,7 @@
 #include "platform/console_font.h"
 #endif
 #ifdef VELMARIK_WINDOW
-#include "hosts/window.h"
+#include "hosts/window_plugin.h"
 #endif
 
 namespace {
@@ -144,9 +144,9 @@ int Play(const Choice& choice, const char* argv0) {
             return refused(
                 "the window draws its text from the VGA console fonts of Debian's console-setup-linux,"
                 " and /usr/share/consolefonts has none");
-        velmarik::WindowHost host;
-        if (!host.Start(error)) return refused(error);
-        return velmarik::RunGame(platform, host, options);
+        velmarik::WindowPluginHost window;
+        if (!window.Open(options.ExecutablePath, error)) return refused(error);
+        return velmarik::RunGame(platform, window.Get(), options);
 #else
         return refused("built without SDL2, so --window is not available; play in the terminal");
 #endif

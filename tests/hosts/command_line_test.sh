@@ -94,6 +94,46 @@ if "$program" --help | grep -q -- "--window" && unshare -m --propagation private
 fi
 if "$program" --help | grep -q -- "--window"; then
   DISPLAY=:97531 WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 check window_without_display 1 err "window" -- --window
+  # SDL2 comes with the window's plugin, loaded only for --window: the program itself does not need it,
+  # a UCI session runs without it, and the window (on SDL's offscreen driver) has it.
+  maps_of() {  # maps_of PID: waits until the process has mapped libSDL2 or 3 s have passed
+    for _ in $(seq 30); do grep -q libSDL2 "/proc/$1/maps" 2>/dev/null && return 0; sleep 0.1; done
+    return 1
+  }
+  folder="$(mktemp -d)"
+  if ldd "$program" | grep -q libSDL2; then
+    failed=$((failed + 1))
+    echo "FAIL: the program itself needs SDL2: $(ldd "$program" | grep libSDL2)"
+  else
+    passed=$((passed + 1))
+  fi
+  mkfifo "$folder/uci.in"
+  (cd "$folder" && exec "$program" --uci <"$folder/uci.in" >"$folder/uci.out" 2>&1) &
+  uci=$!
+  exec 7>"$folder/uci.in"
+  echo uci >&7
+  for _ in $(seq 30); do grep -q uciok "$folder/uci.out" && break; sleep 0.1; done
+  if grep -q uciok "$folder/uci.out" && ! grep -q libSDL2 "/proc/$uci/maps"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: the UCI engine loaded SDL2 (or did not answer): $(cat "$folder/uci.out")"
+  fi
+  echo quit >&7
+  exec 7>&-
+  wait "$uci"
+  (cd "$folder" && exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$program" --window </dev/null \
+    >/dev/null 2>"$folder/window.err") &
+  window=$!
+  if maps_of "$window"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: the window did not open with SDL2 from its plugin: $(cat "$folder/window.err")"
+  fi
+  kill "$window" 2>/dev/null
+  wait "$window" 2>/dev/null
+  rm -rf "$folder"
 fi
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -18,6 +18,10 @@ expect_file "$work/prefix/games/velmarik"
 expect_file "$work/prefix/share/man/man6/velmarik.6.gz"
 expect_file "$work/prefix/share/doc/velmarik/copyright"
 [ -f "$build/OPENING.BOK" ] && expect_file "$work/prefix/share/games/velmarik/OPENING.BOK"
+# The window comes as a plugin that the program loads from its own folder's ../lib/velmarik.
+window=no
+[ -f "$build/velmarik-window.so" ] && window=yes
+[ "$window" = yes ] && expect_file "$work/prefix/lib/velmarik/velmarik-window.so"
 
 # The manual page reads without a warning.
 warnings="$(zcat "$work/prefix/share/man/man6/velmarik.6.gz" | groff -man -ww -z 2>&1)"
@@ -43,6 +47,15 @@ else
   fi
   program="$work/root/usr/games/velmarik"
   "$program" --version | grep -q "^velmarik " && ok || bad "the unpacked program does not run"
+  if [ "$window" = yes ]; then
+    # The unpacked program finds its window plugin and opens the window (SDL's offscreen driver): still
+    # running after a second, where a missing plugin ends it at once with a message.
+    mkdir -p "$work/window"
+    (cd "$work/window" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 1 "$program" --window \
+      </dev/null >/dev/null 2>"$work/window.err")
+    code=$?
+    [ "$code" -eq 124 ] && ok || bad "the unpacked program's window: exit $code: $(cat "$work/window.err")"
+  fi
   if [ -f "$build/OPENING.BOK" ]; then
     expect_file "$work/root/usr/share/games/velmarik/OPENING.BOK"
     # From an empty working directory, away from the build: the book found is the package's own.
