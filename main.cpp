@@ -148,7 +148,11 @@ int Play(const Choice& choice, const char* argv0) {
         if (!window.Open(options.ExecutablePath, error)) return refused(error);
         return velmarik::RunGame(platform, window.Get(), options);
 #else
+#ifdef VELMARIK_CONSOLE
+        return refused("built for Windows without SDL2, so --window is not available; play in the console");
+#else
         return refused("built without SDL2, so --window is not available; play in the terminal");
+#endif
 #endif
     }
     const velmarik::PieceStyle style =
