@@ -62,14 +62,23 @@ EntryResult ImmediateCommand(Program& program) {
         case Command::kAutoPlay:
             g.Search.Multi = false;
             ToggleSwitch(g.AutoPlay);
-            in.InputLine = "Spiel";  // the program moves next, also when AutoPlay was just switched off
+            in.Entered = Command::kSpiel;  // the program moves next, also when AutoPlay was just switched off
             break;
         case Command::kNone:
             if (in.InputLine.empty() || in.InputLine[0] < 'A' || in.InputLine[0] > 'Z') {
                 in.InputLine.clear();
             } else if (!g.Search.Thinking) {
                 if (g.ResumedGameEnded) StartNextGame(program);
-                ParsePlayerMove(program);
+                switch (ParsePlayerMove(program)) {
+                    case PlayerEntry::kMove:
+                        in.Entered = Command::kMove;
+                        break;
+                    case PlayerEntry::kRejected:
+                        in.InputLine.clear();
+                        break;
+                    case PlayerEntry::kNoMove:  // the main loop finds no command in it
+                        break;
+                }
             }
             break;
         default:
@@ -166,7 +175,12 @@ EntryResult ExecuteCommand(Program& program) {
     GameState& g = program.Game;
     DisplayState& d = program.Display;
 
-    MatchMainCommand(in);
+    // A legal move, or AutoPlay's turn of the program, as ImmediateCommand left them; else the typed word.
+    if (in.Entered != Command::kNone) {
+        in.CommandCode = in.Entered;
+    } else {
+        MatchMainCommand(in);
+    }
     g.Mode = GameMode::kAwaitInput;
     switch (in.CommandCode) {
         case Command::kMove:

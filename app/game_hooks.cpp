@@ -35,10 +35,10 @@ SearchEntry GameHooks::Entry() {
     const std::string& line = Owner.Input.InputLine;
     SearchEntry entry;
     entry.Empty = line.empty();
-    // The code is the one matched before ImmediateCommand ran: "AutoPlay" leaves "Spiel" in the line for
+    // The code is the one matched before ImmediateCommand ran: AutoPlay hands the move to the program in
     // the main loop, but typed during a search it must not cut the search short. A legal move typed while
-    // pondering is the line "Move" that ParsePlayerMove left.
-    entry.IsMove = line == "Move";
+    // pondering is what ImmediateCommand found in a line that is still there.
+    entry.IsMove = !line.empty() && Owner.Input.Entered == Command::kMove;
     entry.PlayBestNow = Owner.Input.CommandCode == Command::kSpiel;
     entry.PlayerMove = Owner.Game.PlayerMove;
     return entry;

@@ -51,10 +51,10 @@ void WriteMessageAt(Platform& p, int column, std::string_view text) {
 
 }  // namespace
 
-void ParsePlayerMove(Program& program) {
+PlayerEntry ParsePlayerMove(Program& program) {
     Position& pos = program.Pos;
     GameState& g = program.Game;
-    std::string& line = program.Input.InputLine;
+    const std::string& line = program.Input.InputLine;
 
     int origin = -1, destination = -1, kind = kNone;
     if (line.size() == 4) {
@@ -67,7 +67,7 @@ void ParsePlayerMove(Program& program) {
         destination = SquareFromText(line[0], line[1]);
         kind = kPawn;
     }
-    if (destination < 0 || (origin < 0 && kind == kNone)) return;
+    if (destination < 0 || (origin < 0 && kind == kNone)) return PlayerEntry::kNoMove;
 
     ++pos.Ply;  // the generator reads the previous move at Ply - 1
     g.PlayerMove = Move{};
@@ -96,11 +96,8 @@ void ParsePlayerMove(Program& program) {
     }
     --pos.Ply;
 
-    if (g.PlayerMove.Piece == 0 || LeavesKingInCheck(pos, g.PlayerMove)) {
-        line.clear();
-    } else {
-        line = "Move";
-    }
+    if (g.PlayerMove.Piece == 0 || LeavesKingInCheck(pos, g.PlayerMove)) return PlayerEntry::kRejected;
+    return PlayerEntry::kMove;
 }
 
 bool PlayerMoveLegalNow(Program& program) {

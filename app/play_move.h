@@ -8,9 +8,14 @@ namespace velmarik {
 
 inline constexpr int kMateAnnounceScore = 27776;  // "Matt in" is shown from here on (n <= 16)
 
-// Leaves "Move" in InputLine when a legal move was recognised, an empty line for an illegal or
-// ambiguous one, and the line unchanged when it names no square.
-void ParsePlayerMove(Program& program);
+// What the player's entry is as a move.
+enum class PlayerEntry : std::uint8_t {
+    kNoMove,    // it names no square (a word that is no command): nothing to do
+    kRejected,  // an illegal or ambiguous move
+    kMove,      // a legal move, now in PlayerMove
+};
+// Reads InputLine as a move: two squares (E2E4), a piece letter and a square (SF3), or a pawn's square.
+[[nodiscard]] PlayerEntry ParsePlayerMove(Program& program);
 // PlayerMove is one of the legal moves of the position now on the board.
 bool PlayerMoveLegalNow(Program& program);
 // Plays PlayerMove as the next move of the game.

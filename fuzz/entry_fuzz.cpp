@@ -145,8 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (result == EntryResult::kStopProgram) break;
         if (entry != 0) continue;
 
-        ParsePlayerMove(program);
-        if (program.Input.InputLine != "Move") continue;
+        if (ParsePlayerMove(program) != PlayerEntry::kMove) continue;
         Require(PlayerMoveLegalNow(program), "an entered move is not legal", program.Input.InputLine);
         PlayAndCommitMove(program.Pos, program.Game.PlayerMove);
         Require(BoardAndListsAgree(program.Pos), "board and lists disagree after an entered move");

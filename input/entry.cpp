@@ -187,6 +187,7 @@ EntryResult ReadEntry(Platform& p, const DisplayState& d, InputState& in, std::s
 }
 
 EntryResult ReadInput(Platform& p, const DisplayState& d, InputState& in) {
+    in.Entered = Command::kNone;
     ClearInputArea(p, d);
     EntryResult result = ReadEntry(p, d, in, in.InputLine);
     ClearInputArea(p, d);
@@ -195,6 +196,7 @@ EntryResult ReadInput(Platform& p, const DisplayState& d, InputState& in) {
 
 EntryResult PollInput(Platform& p, const DisplayState& d, InputState& in) {
     in.InputLine.clear();
+    in.Entered = Command::kNone;
     in.MenuMode = Menu::kMain;
     if (KeyWaiting(p) || AnyButtonDown(p)) return ReadInput(p, d, in);
     return EntryResult::kEntered;

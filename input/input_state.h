@@ -13,10 +13,14 @@ enum class Menu : std::uint8_t;
 enum class Command : std::uint8_t;
 
 struct InputState {
-    bool MousePresent = false;     // set once by StartMouse when a driver answers
-    std::string InputLine;         // at most 10 characters, upper case
-    Menu MenuMode{};               // the word list of the prompt: main commands, timing menu, editor
-    Command CommandCode{};         // of the last match; kNone when none
+    bool MousePresent = false;  // set once by StartMouse when a driver answers
+    std::string InputLine;      // at most 10 characters, upper case
+    Menu MenuMode{};            // the word list of the prompt: main commands, timing menu, editor
+    Command CommandCode{};      // of the last match; kNone when none
+    // What the game made of InputLine, for the main loop and the search: Command::kMove for a legal move
+    // (in GameState's PlayerMove), Command::kSpiel for AutoPlay's turn of the program; kNone for the line
+    // as typed. Every new entry starts it at kNone.
+    Command Entered{};
     int MarkedSquare = kNoSquare;  // rank * 8 + file
 };
 

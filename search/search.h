@@ -67,7 +67,7 @@ struct SearchInputs {
 // The entry that the last PollInput read, as the game's command handling has left it.
 struct SearchEntry {
     bool Empty = true;         // InputLine is empty
-    bool IsMove = false;       // InputLine is "Move": PlayerMove holds a legal move
+    bool IsMove = false;       // the entry is a legal move, held in PlayerMove
     bool PlayBestNow = false;  // the game's command to play the best move so far (its "Spiel")
     Move PlayerMove{};
 };

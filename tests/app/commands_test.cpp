@@ -171,7 +171,7 @@ TEST(ThinkingInput, OnlySpielIsObeyedAndPlaysTheBestMoveSoFar) {
 }
 
 // AutoPlay typed while the program thinks switches AutoPlay on but does not cut the search short, although
-// it leaves "Spiel" in the line for the main loop.
+// it hands the move to the program in the main loop.
 TEST(ThinkingInput, AutoPlayTypedDuringTheSearchLetsItGoOn) {
     GameRig r;
     r.Start();

@@ -23,30 +23,35 @@ struct ParseCase {
     const char* Name;
     std::string_view Fen;
     const char* Entry;
-    const char* Line;  // InputLine afterwards
-    const char* Move;  // the squares of PlayerMove when the line is "Move"
+    PlayerEntry Result;
+    const char* Move;  // the squares of PlayerMove when it is a move
     int Piece;         // its Piece
     bool Ambiguous;    // the tone and "? ? ? ?"
 };
 
 const ParseCase kParseCases[] = {
-    {"squares", kStartFen, "E2E4", "Move", "e2e4", kPawn, false},
-    {"pawn to a square", kStartFen, "E4", "Move", "e2e4", kPawn, false},
-    {"piece letter and square", kStartFen, "SF3", "Move", "g1f3", kKnight, false},
-    {"no such move", kStartFen, "E2E5", "", nullptr, 0, false},
-    {"no square at all", kStartFen, "X9", "X9", nullptr, 0, false},
-    {"no piece letter", kStartFen, "XE4", "XE4", nullptr, 0, false},
-    {"promotion by squares is a queen", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "E7E8", "Move", "e7e8", kQueen,
+    {"squares", kStartFen, "E2E4", PlayerEntry::kMove, "e2e4", kPawn, false},
+    {"pawn to a square", kStartFen, "E4", PlayerEntry::kMove, "e2e4", kPawn, false},
+    {"piece letter and square", kStartFen, "SF3", PlayerEntry::kMove, "g1f3", kKnight, false},
+    {"no such move", kStartFen, "E2E5", PlayerEntry::kRejected, nullptr, 0, false},
+    {"no square at all", kStartFen, "X9", PlayerEntry::kNoMove, nullptr, 0, false},
+    {"no piece letter", kStartFen, "XE4", PlayerEntry::kNoMove, nullptr, 0, false},
+    {"promotion by squares is a queen", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "E7E8", PlayerEntry::kMove, "e7e8",
+     kQueen, false},
+    {"promotion by the new piece", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "TE8", PlayerEntry::kMove, "e7e8", kRook,
      false},
-    {"promotion by the new piece", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "TE8", "Move", "e7e8", kRook, false},
-    {"the pawn form never promotes", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "E8", "", nullptr, 0, false},
-    {"queen and promotion to a queen", "7k/4P3/8/8/Q7/8/8/4K3 w - - 0 1", "DE8", "", nullptr, 0, true},
-    {"two knights, one of them pinned", "k7/8/8/3b4/8/5N2/8/1N5K w - - 0 1", "SD2", "", nullptr, 0, true},
-    {"three knights", "k7/8/8/8/8/5N2/8/1N2N2K w - - 0 1", "SD2", "", nullptr, 0, true},
-    {"the one knight that is free", "k7/8/8/8/8/5N2/8/7K w - - 0 1", "SD2", "Move", "f3d2", kKnight, false},
-    {"a pinned piece may not leave the line", "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", "E2D3", "", nullptr, 0,
-     false},
-    {"black to move", "4k3/8/8/8/8/8/8/4K3 b - - 0 1", "E8D7", "Move", "e8d7", kKing, false},
+    {"the pawn form never promotes", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "E8", PlayerEntry::kRejected, nullptr,
+     0, false},
+    {"queen and promotion to a queen", "7k/4P3/8/8/Q7/8/8/4K3 w - - 0 1", "DE8", PlayerEntry::kRejected,
+     nullptr, 0, true},
+    {"two knights, one of them pinned", "k7/8/8/3b4/8/5N2/8/1N5K w - - 0 1", "SD2", PlayerEntry::kRejected,
+     nullptr, 0, true},
+    {"three knights", "k7/8/8/8/8/5N2/8/1N2N2K w - - 0 1", "SD2", PlayerEntry::kRejected, nullptr, 0, true},
+    {"the one knight that is free", "k7/8/8/8/8/5N2/8/7K w - - 0 1", "SD2", PlayerEntry::kMove, "f3d2",
+     kKnight, false},
+    {"a pinned piece may not leave the line", "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", "E2D3",
+     PlayerEntry::kRejected, nullptr, 0, false},
+    {"black to move", "4k3/8/8/8/8/8/8/4K3 b - - 0 1", "E8D7", PlayerEntry::kMove, "e8d7", kKing, false},
 };
 
 class ParsePlayerMoveTest : public ::testing::TestWithParam<ParseCase> {};
@@ -57,8 +62,8 @@ TEST_P(ParsePlayerMoveTest, Entry) {
     r.Start();
     r.SetPosition(c.Fen);
     r.program.Input.InputLine = c.Entry;
-    ParsePlayerMove(r.program);
-    EXPECT_EQ(r.program.Input.InputLine, c.Line);
+    EXPECT_EQ(ParsePlayerMove(r.program), c.Result);
+    EXPECT_EQ(r.program.Input.InputLine, c.Entry);  // the caller decides what becomes of the line
     if (c.Move != nullptr) {
         EXPECT_EQ(r.program.Game.PlayerMove.From, Sq(c.Move));
         EXPECT_EQ(r.program.Game.PlayerMove.To, Sq(c.Move + 2));
