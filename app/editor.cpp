@@ -80,7 +80,7 @@ bool RefuseProgramFile(Program& program, const std::string& typed) {
     std::string what;
     if (IsProgramFile(path, program.Log.Path))
         what = ": Partieprotokoll";
-    else if (IsProgramFile(path, program.Book.Path))
+    else if (IsProgramFile(path, program.Book.Path) || IsProgramFile(path, std::string(kBookFileName)))
         what =
             ": Er\x94"
             "ffnungsbuch";

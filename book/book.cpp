@@ -2,6 +2,7 @@
 #include "book/book.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -84,29 +85,28 @@ int ReadFailed(BookState& book, const std::string& reason) {
     return -1;
 }
 
-int ReadFailed(BookState& book, std::FILE* file, std::int32_t position) {
-    return ReadFailed(book, std::ferror(file) != 0
-                                ? std::string(std::strerror(errno))
-                                : "unexpected end of file at byte " + std::to_string(position));
-}
-
-// The byte after the one read last, which is at BookPosition - 1.
-int ReadNextBookByte(BookState& book) {
-    if (!book.BookAvailable || !book.BookFile) return -1;
-    const int c = std::fgetc(book.BookFile.get());
-    return c != EOF ? c : ReadFailed(book, book.BookFile.get(), book.BookPosition);
-}
-
 }  // namespace
 
 int ReadBookByte(BookState& book, std::int32_t position) {
-    if (!book.BookAvailable || !book.BookFile) return -1;
-    std::FILE* file = book.BookFile.get();
+    if (!book.BookAvailable) return -1;
     if (position < 0) return ReadFailed(book, "the book's tree runs before the start of the file");
-    if (std::fseek(file, position, SEEK_SET) != 0) return ReadFailed(book, std::strerror(errno));
-    const int c = std::fgetc(file);
-    return c != EOF ? c : ReadFailed(book, file, position);
+    if (static_cast<std::size_t>(position) >= book.Bytes.size())
+        return ReadFailed(book, "unexpected end of file at byte " + std::to_string(position));
+    if (--book.ReadsLeft < 0) {
+        return ReadFailed(book, "the book's tree does not end: a lookup read more than " +
+                                    std::to_string(kBookReadsPerWalk) + " bytes");
+    }
+    return book.Bytes[static_cast<std::size_t>(position)];
 }
+
+namespace {
+
+// The byte after the one read last, which is at BookPosition - 1.
+int ReadNextBookByte(BookState& book) {
+    return ReadBookByte(book, book.BookPosition);
+}
+
+}  // namespace
 
 void StepBackOverEntry(BookState& book) {
     int count = 0;
@@ -177,6 +177,7 @@ void FollowBookLine(BookWalk& walk) {
 
 Move ChooseBookMoveFor(BookState& bk, Position& pos, int r) {
     if (!bk.BookAvailable || bk.BookPosition <= 0) return NullMove;
+    bk.ReadsLeft = kBookReadsPerWalk;
     int skips = 0;
     while (skips < static_cast<int>(BookChoiceThresholds.size()) &&
            BookChoiceThresholds[static_cast<std::size_t>(skips)] <= r) {
@@ -206,7 +207,7 @@ std::string FindBookFile(std::string_view executablePath) {
 
 void OpenBook(BookState& bk, const std::string& path) {
     bk.BookAvailable = false;
-    bk.BookFile.reset();
+    bk.Bytes.clear();
     bk.BookPosition = 0;
     bk.Path = path;
     bk.Error.clear();
@@ -216,17 +217,32 @@ void OpenBook(BookState& bk, const std::string& path) {
     // Only a regular file: a directory or a FIFO would fail or block on the first read.
     const OpenedFile opened = OpenSharedFile(path, O_RDONLY, true);
     if (opened.Fd < 0) return;
-    bk.BookFile.reset(fdopen(opened.Fd, "rb"));
-    if (!bk.BookFile) {
+    struct stat info {};
+    if (fstat(opened.Fd, &info) == 0 && info.st_size > kLargestBook) {
         close(opened.Fd);
+        bk.Error = path + ": " + std::to_string(info.st_size) + " bytes, far more than any opening book";
         return;
     }
     // An empty or unreadable file is no book, silently, like a missing one.
-    bk.BookAvailable = std::fgetc(bk.BookFile.get()) == 0xFF;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kLargestBook) + 1);
+    std::size_t size = 0;
+    for (;;) {
+        const ssize_t n = read(opened.Fd, bytes.data() + size, bytes.size() - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        size += static_cast<std::size_t>(n);
+        if (size == bytes.size()) break;  // grown since the look at its size
+    }
+    close(opened.Fd);
+    if (size > static_cast<std::size_t>(kLargestBook)) return;
+    bytes.resize(size);
+    bk.Bytes = std::move(bytes);
+    bk.BookAvailable = !bk.Bytes.empty() && bk.Bytes[0] == 0xFF;
 }
 
 void FindBookPosition(BookState& bk, Position& pos) {
     bk.BookPosition = 0;
+    bk.ReadsLeft = kBookReadsPerWalk;
     if (!bk.BookAvailable || pos.PlyCount >= bk.BookPlyLimit) return;
     book::BookWalk walk{bk, pos, pos.Ply, false};
     // Back to the game's start position, to walk the tree from its root.

@@ -1,14 +1,15 @@
 // The opening book OPENING.BOK: a preorder tree of one-byte nodes that name moves by their place in the
-// generator's list. The file is read one byte at a time wherever it is needed; nothing of it is kept in
-// memory. The game asks FindBookPosition before each of its moves and, when the book has moves there,
-// plays the one ChooseBookMove picks.
+// generator's list. The file is read once when it is opened (a book is a few kilobytes; a file far larger
+// than any book is refused) and walked byte by byte wherever it is needed. The game asks FindBookPosition
+// before each of its moves and, when the book has moves there, plays the one ChooseBookMove picks. No
+// lookup reads more than a bounded number of bytes, so a damaged book costs milliseconds, not the game.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rules/position.h"
 
@@ -21,12 +22,15 @@ struct BookRandom {
 // The next value 0..15, uniformly over the generator's period.
 int NextBookRandom(BookRandom& random);
 
-struct BookFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// The largest file taken as a book: over a hundred times the book this program comes with.
+inline constexpr std::int32_t kLargestBook = 1 << 20;
+// The bytes one lookup or one choice may read: a walk through a sound book of kLargestBook bytes reads
+// each byte a few times at most; a damaged one that would read more is switched off.
+inline constexpr std::int64_t kBookReadsPerWalk = 8LL * kLargestBook;
 
-struct BookState {                                        // one per program
-    std::unique_ptr<std::FILE, BookFileCloser> BookFile;  // opened once, closed only at the end
+struct BookState {                    // one per program
+    std::vector<std::uint8_t> Bytes;  // the whole file, read when it was opened
+    std::int64_t ReadsLeft = 0;       // of the walk in progress
     bool BookAvailable = false;
     std::int32_t BookPosition = 0;  // the byte of the first book move for the position; 0 when none
     std::uint8_t BookMoveIndex = 0;
@@ -44,7 +48,8 @@ inline constexpr std::string_view kBookFileName = "OPENING.BOK";
 std::string FindBookFile(std::string_view executablePath);
 
 // Opens `path` for the rest of the run. The book is on when it is a regular file whose first byte is 0xFF;
-// otherwise it is off, silently. Seeds the random choice from the time of day.
+// otherwise it is off, silently, but for a file larger than kLargestBook, which sets Error. Seeds the
+// random choice from the time of day.
 void OpenBook(BookState& bk, const std::string& path);
 void SeedBookRandom(BookState& book, std::uint32_t seed);
 

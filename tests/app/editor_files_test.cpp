@@ -208,6 +208,27 @@ TEST_F(EditorFiles, TheGameLogTheBookAndTheGameRecordAreNoPositionFiles) {
     }
 }
 
+// A position saved as OPENING.BOK in the working directory would switch the book off for later runs there:
+// the name is refused whatever its case, also while the book in use is another one or there is none.
+TEST_F(EditorFiles, NoPositionIsSavedUnderTheBooksName) {
+    for (const char* typed : {"opening.bok", "Opening.BOK"}) {
+        SCOPED_TRACE(typed);
+        AppRig r;
+        ASSERT_TRUE(CreateGameLog(r.prog.Log, kGameLogName));
+        r.prog.Book.Path.clear();
+        const Move e4 = PlayE4(r.prog.Pos);
+        r.host.Keys(std::string("a\r") + typed + "\r");
+        EXPECT_EQ(PositionEditor(r.prog), EntryResult::kStopProgram);
+        CloseGameLog(r.prog.Log);
+        EXPECT_EQ(r.Text(18, 51, 77),
+                  "OPENING.BOK: Er\x94"
+                  "ffnungsbuch");
+        EXPECT_EQ(r.prog.Pos.Board[e4.To].Kind, kPawn);
+        for (const auto& entry : std::filesystem::directory_iterator(Dir))
+            EXPECT_NE(entry.path().filename().string().size(), 11u) << entry.path();
+    }
+}
+
 TEST_F(EditorFiles, AnEmptyNameDoesNothing) {
     AppRig r;
     const Move e4 = PlayE4(r.prog.Pos);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -290,6 +293,70 @@ TEST_F(BookTest, AReadPastTheEndSwitchesTheBookOff) {
         NewGame();
         EXPECT_EQ(Book.BookPlyLimit, 0);
     }
+}
+
+// A file far larger than any book (here a sparse one beyond 2 GB, past a 32-bit position) is refused at
+// once, and says why.
+TEST_F(BookTest, AFileFarLargerThanAnyBookIsRefused) {
+    for (const std::int64_t size : {std::int64_t{kLargestBook} + 1, std::int64_t{2200} << 20}) {
+        { std::ofstream(Path, std::ios::binary).put(static_cast<char>(0xFF)); }
+        fs::resize_file(Path, static_cast<std::uintmax_t>(size));
+        OpenBook(Book, Path.string());
+        EXPECT_FALSE(Book.BookAvailable) << size;
+        EXPECT_EQ(Book.Error,
+                  Path.string() + ": " + std::to_string(size) + " bytes, far more than any opening book");
+        EXPECT_TRUE(Book.Bytes.empty());
+    }
+    Open(std::vector<std::uint8_t>(static_cast<std::size_t>(kLargestBook), 0xFF));
+    EXPECT_TRUE(Book.BookAvailable) << "a book of the largest size is taken";
+}
+
+// Damaged books of the largest size: every lookup and choice along random games ends, within the bytes a
+// walk may read, and leaves the game as it was; the longest is reported.
+TEST_F(BookTest, LookupsInDamagedBooksEndSoon) {
+    struct Case {
+        const char* Name;
+        std::uint8_t (*Byte)(std::size_t);
+    };
+    const Case cases[] = {
+        {"zeros", [](std::size_t) -> std::uint8_t { return 0; }},
+        {"siblings never last", [](std::size_t) -> std::uint8_t { return 0x01; }},
+        {"children everywhere", [](std::size_t) -> std::uint8_t { return 0x40; }},
+        {"last siblings everywhere", [](std::size_t) -> std::uint8_t { return 0xC0; }},
+        {"noise",
+         [](std::size_t i) -> std::uint8_t { return static_cast<std::uint8_t>((i * 2654435761u) >> 13); }},
+    };
+    double longest = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kLargestBook));
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = c.Byte(i);
+        bytes[0] = 0xFF;
+        Open(bytes);
+        std::uint32_t seed = 7;
+        for (int game = 0; game < 3 && Book.BookAvailable; ++game) {
+            NewGame();
+            for (int ply = 0; ply < 12 && Book.BookAvailable; ++ply) {
+                const auto start = std::chrono::steady_clock::now();
+                const bool found = Lookup();
+                const Move move =
+                    found ? book::ChooseBookMoveFor(Book, Pos, static_cast<int>(seed >> 28)) : NullMove;
+                longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count());
+                EXPECT_GE(Book.ReadsLeft, 0);
+                MoveBuffer legal;
+                const int count = GenerateLegalMoves(Pos, legal);
+                if (count == 0) break;
+                seed = seed * 1664525u + 1013904223u;
+                PlayAndCommitMove(
+                    Pos, move.Piece != 0 ? move
+                                         : legal[static_cast<int>(seed % static_cast<std::uint32_t>(count))]);
+            }
+        }
+    }
+    std::printf("longest lookup and choice in a damaged book of %d bytes: %.2f ms\n", kLargestBook, longest);
+    RecordProperty("longest_ms", std::to_string(longest));
 }
 
 TEST(BookRandom, SeededSequencesRepeatAndSpreadEvenly) {
