@@ -1,6 +1,7 @@
 // Reads the command line and wires one host to the program: the terminal (no option), a window
 // (--window), the UCI engine (--uci, or a first line "uci" on an input that is no terminal), or one of the
 // measuring commands (perft, bench).
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +41,8 @@ constexpr const char* kHelp =
     "               stood: its moves, clocks, time setting and sides; its record goes on in that game\n"
     "  --game N     with --resume: game N of the file (from 1) instead of the last\n"
     "  --printer FILE  send the printer's lines (DR) to FILE instead of the printer port LPT1\n"
+    "  --nps N      hold the search to N nodes a second by waiting, so that a time control plays\n"
+    "               as it did on a slower machine (a PC of its day: about 20000)\n"
     "  --uci        speak the UCI protocol on standard input and output (also without it, when\n"
     "               standard input is not a terminal and its first line is uci)\n"
     "  --help       display this help and exit\n"
@@ -96,8 +99,9 @@ struct Choice {
     bool Blocks = false;
     bool Resume = false;
     std::string ResumePath = velmarik::kPgnName;
-    int ResumeGame = 0;       // from 1; 0 for the last
-    std::string PrinterPath;  // as typed; empty for the printer port
+    int ResumeGame = 0;                // from 1; 0 for the last
+    std::string PrinterPath;           // as typed; empty for the printer port
+    std::uint32_t NodesPerSecond = 0;  // --nps; 0: as fast as the machine goes
 };
 
 int Play(const Choice& choice, const char* argv0) {
@@ -124,6 +128,7 @@ int Play(const Choice& choice, const char* argv0) {
         options.Resume = &resumed;
     }
     options.ExecutablePath = ProgramPath(argv0);
+    options.NodesPerSecond = choice.NodesPerSecond;
     // The log is opened before a host takes the screen, so that a failure is said where it can be read,
     // and emptied only once the game starts, so that a host that cannot start leaves the last one alone.
     velmarik::GameLog log;
@@ -213,6 +218,18 @@ int main(int argc, char** argv) {
                 return Usage(stderr);
             }
             choice.PrinterPath = std::string(args[++i]);
+        } else if (arg == "--nps") {
+            std::uint32_t rate = 0;
+            const std::string_view text = i + 1 < args.size() ? args[i + 1] : std::string_view();
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), rate);
+            if (text.empty() || ec != std::errc() || end != text.data() + text.size() || rate == 0 ||
+                rate > 100000000) {
+                std::fprintf(stderr, "velmarik: --nps needs a node rate from 1 to 100000000, not '%.*s'\n",
+                             static_cast<int>(text.size()), text.data());
+                return Usage(stderr);
+            }
+            choice.NodesPerSecond = rate;
+            ++i;
         } else if (arg == "--game") {
             if (i + 1 >= args.size() || !GameNumber(args[i + 1], choice.ResumeGame)) {
                 std::fprintf(stderr, "velmarik: --game needs a game number from 1, not '%s'\n",
@@ -229,9 +246,13 @@ int main(int argc, char** argv) {
         return Usage(stderr);
     }
     if (uci) {
-        if (choice.Window || choice.Blocks || choice.Resume || !choice.PrinterPath.empty()) {
-            std::fputs("velmarik: --uci cannot be combined with --window, --blocks, --resume or --printer\n",
-                       stderr);
+        if (choice.Window || choice.Blocks || choice.Resume || !choice.PrinterPath.empty() ||
+            choice.NodesPerSecond > 0) {
+            std::fputs(
+                "velmarik: --uci cannot be combined with --window, --blocks, --resume, --printer or --nps (a "
+                "GUI "
+                "sets the option NodesPerSecond)\n",
+                stderr);
             return Usage(stderr);
         }
         return velmarik::RunUci(ProgramPath(argv[0]));

@@ -136,6 +136,7 @@ void StopProgram(Program& program) {
 void StartProgram(Program& program, const GameOptions& options) {
     BuildGlyphs(program.Machine);
     StartUp(program, options);
+    program.Game.NodesPerSecond = options.NodesPerSecond;
     program.Game.FullRedraw = true;
     NewGame(program);
     if (options.Resume != nullptr) ResumeGame(program, *options.Resume);

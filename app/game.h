@@ -21,6 +21,8 @@ struct GameOptions {
     // A game to take up again instead of the first new game (--resume), read before the host started;
     // the game log then goes on after a separator line instead of starting afresh.
     const PgnGameToResume* Resume = nullptr;
+    // --nps: the search held to this many nodes a second by waiting; 0 for no limit.
+    std::uint32_t NodesPerSecond = 0;
 };
 
 // Creates partie.txt in the working directory. False with a message fit for the terminal in error: the

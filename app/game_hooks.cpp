@@ -1,5 +1,7 @@
 #include "app/game_hooks.h"
 
+#include <algorithm>
+
 #include "app/clocks.h"
 #include "app/commands.h"
 #include "app/play_move.h"
@@ -7,6 +9,7 @@
 #include "display/info.h"
 #include "display/layout.h"
 #include "input/entry.h"
+#include "search/node_rate.h"
 
 namespace velmarik {
 
@@ -17,9 +20,11 @@ constexpr std::uint64_t kServiceInterval = 256;
 
 }  // namespace
 
-GameHooks::GameHooks(Program& program) : Owner(program) {
+GameHooks::GameHooks(Program& program) : Owner(program), StartMs(TimeOfDayMs(program.Machine)) {
     InputWaiting = &program.Machine.InputWaiting;
     NodeInterval = kServiceInterval;
+    if (program.Game.NodesPerSecond > 0)
+        NodeInterval = std::min(NodeInterval, NodeRateInterval(program.Game.NodesPerSecond));
 }
 
 bool GameHooks::PollInput() {
@@ -71,8 +76,16 @@ void GameHooks::ShowSideToMove(Colour side) {
     velmarik::ShowSideToMove(Owner.Machine, side);
 }
 
-bool GameHooks::AtNodeInterval(std::uint64_t) {
+bool GameHooks::AtNodeInterval(std::uint64_t nodes) {
     ServiceHost(Owner.Machine);
+    // Held to the node rate: the host waits (a scripted one moves its clock on) until these nodes are due,
+    // a little at a time so that keys are still read.
+    if (Owner.Game.NodesPerSecond > 0) {
+        constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+        const std::int64_t elapsed = (TimeOfDayMs(Owner.Machine) - StartMs + kDayMs) % kDayMs;
+        const std::int64_t wait = NodeRateWaitMs(nodes, elapsed, Owner.Game.NodesPerSecond);
+        if (wait > 0) Owner.Frontend.Sleep(Owner.Machine, static_cast<int>(std::min<std::int64_t>(wait, 20)));
+    }
     return Owner.Game.Stopping;
 }
 

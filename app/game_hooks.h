@@ -31,6 +31,7 @@ class GameHooks : public SearchHooks {
 
   private:
     Program& Owner;
+    std::int64_t StartMs = 0;  // the time of day the search began, for its node rate
 };
 
 }  // namespace velmarik

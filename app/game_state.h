@@ -35,6 +35,7 @@ struct GameState {
     std::int16_t AnnouncedScore = 0;  // score of the program's last move, for "Matt in"
 
     bool AutoPlay = false;
+    std::uint32_t NodesPerSecond = 0;  // the search's node rate (--nps); 0: no limit
 
     TimeControl Control = TimeControl::kNormal;
     double TimeSetting = 0.0;  // seconds per move (Normal) or minutes per game (Turnier)

@@ -37,7 +37,7 @@ double Rate(std::uint64_t nodes, double seconds) {
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
-        "Usage: velmarik [--blocks | --window] [--resume [FILE] [--game N]] [--printer FILE]\n"
+        "Usage: velmarik [--blocks | --window] [--resume [FILE] [--game N]] [--printer FILE] [--nps N]\n"
         "       velmarik --uci\n"
         "       velmarik perft DEPTH [FEN]\n"
         "       velmarik bench [DEPTH]\n"

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make libgtest-dev libncurses-dev libsdl2-dev libpng-dev zlib1g-dev kbd console-setup-linux
           pgn-extract tmux ncurses-term procps dpkg-dev groff-base clang-format locales clang libclang-rt-14-dev
           clang-tidy cppcheck xterm xvfb xdotool screen xauth x11-utils emscripten chromium
-          g++-mingw-w64-x86-64 wine)
+          g++-mingw-w64-x86-64 wine pychess xboard polyglot fairymax stockfish)
 # npm comes with Debian's nodejs package only as a package of its own; other builds of node bring it along.
 command -v npm >/dev/null || packages+=(npm)
 missing=()

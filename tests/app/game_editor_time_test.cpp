@@ -62,6 +62,30 @@ TEST(GameTime, TheDialogSetsTheClocksAndTheAllowanceOfTheProgramsNextMove) {
     }
 }
 
+// --nps: the search waits on the game's clock (the scripted host moves it on) so that it searches that
+// many nodes a second; a time control then plays as on a slower machine.
+TEST(GameTime, TheNodeRateHoldsOnTheGamesClock) {
+    GameRig r;
+    r.options.NodesPerSecond = 20000;
+    r.Start();
+    r.SetPosition("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    std::int64_t startMs = -1;
+    std::int64_t lastMs = 0;
+    std::uint64_t nodes = 0;
+    r.host.OnPump = [&](Platform& p) {
+        if (!r.program.Game.Search.Thinking) return;
+        if (startMs < 0) startMs = TimeOfDayMs(p);
+        lastMs = TimeOfDayMs(p);
+        nodes = r.program.Results.NodeCount;
+    };
+    EXPECT_TRUE(r.Enter("m"));  // Multi: no pondering after the move
+    EXPECT_TRUE(r.Enter("s"));
+    r.host.OnPump = nullptr;
+    ASSERT_GT(lastMs - startMs, 200);
+    const double rate = static_cast<double>(nodes) * 1000.0 / static_cast<double>(lastMs - startMs);
+    EXPECT_NEAR(rate, 20000.0, 2000.0) << nodes << " nodes in " << lastMs - startMs << " ms";
+}
+
 TEST(GameTime, QuitInTheDialogChangesNothing) {
     GameRig r;
     r.Start();
