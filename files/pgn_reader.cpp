@@ -160,6 +160,13 @@ class PgnScanner {
         Current.reset();
     }
 
+    // The end of the line At is on. Found once for the line, not again for each of its tags, so that a
+    // line of endless tags costs its length, not its length squared.
+    std::size_t LineEnd() {
+        if (At > LineEndFound || LineEndFound == 0) LineEndFound = std::min(Text.find('\n', At), Text.size());
+        return LineEndFound;
+    }
+
     void SkipSpace() {
         while (At < Text.size() && IsSpace(Text[At])) ++At;
     }
@@ -203,7 +210,7 @@ class PgnScanner {
         }
         GameReader& game = Game();
         game.Started = true;
-        const std::size_t lineEnd = std::min(Text.find('\n', At), Text.size());
+        const std::size_t lineEnd = LineEnd();
         const std::size_t tagStart = At++;
         while (At < lineEnd && (Text[At] == ' ' || Text[At] == '\t')) ++At;
         const std::size_t nameStart = At;
@@ -225,7 +232,9 @@ class PgnScanner {
             ok = ok && At < lineEnd && Text[At] == ']';
         }
         if (!ok) {
-            game.Fail("unreadable tag: " + std::string(Text.substr(tagStart, lineEnd - tagStart)));
+            // No more of the line than the report shows: a line of tags can be endless.
+            game.Fail("unreadable tag: " +
+                      std::string(Text.substr(tagStart, std::min<std::size_t>(lineEnd - tagStart, 200))));
             At = lineEnd;
             return;
         }
@@ -270,6 +279,7 @@ class PgnScanner {
     }
 
     std::string_view Text;
+    std::size_t LineEndFound = 0;  // of the line last asked for
     bool KeepFens;
     const std::function<void(PgnGameCheck&&)>& Each;
     std::size_t At = 0;
