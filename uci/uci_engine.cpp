@@ -438,6 +438,7 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     WaitUntilTold();
 
     // The answer is the last iteration searched to its end; what a cut one found is not weighed yet.
+    CompleteMateLine();
     if (CompletedDepth > 0) SendInfo();
     const Move& best = Completed[0];
     if (CompletedDepth == 0 || best.Piece == 0) {
@@ -517,6 +518,32 @@ bool UciEngine::HandleDuringSearch(const std::string& line) {
     GoLater = true;
     StopReceived = true;
     return true;
+}
+
+void UciEngine::CompleteMateLine() {
+    // A mate found through a bound leaves the line short of the mate; a short search from its end finds the
+    // rest. Only for the last few plies: further on, the search would cost more than the line is worth.
+    constexpr int kLongestRest = 5;
+    if (CompletedDepth == 0 || std::abs(CompletedScore) < kMateLimit) return;
+    const int plies = (kMateBase - std::abs(CompletedScore) + kMatePerPly / 2) / kMatePerPly;
+    int length = 0;
+    while (length < kMaxSearchPly && Completed[length].Piece != 0) ++length;
+    if (length == 0 || length >= plies || plies - length > kLongestRest || plies > kMaxSearchPly) return;
+    Position pos = Pos;
+    for (int i = 0; i < length; ++i) PlayAndCommitMove(pos, Completed[i]);
+    EvalTables eval = Eval;
+    SearchResults rest{};
+    SearchInputs inputs{};
+    inputs.ClockSide = pos.SideToMove;
+    inputs.MoveAllowance = kNoLimit;
+    SearchHooks quiet;
+    pos.GameSide = pos.SideToMove;
+    pos.Ply = 0;
+    SearchBestMove(pos, eval, rest, inputs, quiet, plies - length);
+    if (std::abs(rest.BestScore) < kMateLimit) return;
+    for (int i = 0; length < plies && rest.BestLine[i].Piece != 0; ++i)
+        Completed[length++] = rest.BestLine[i];
+    if (length <= kMaxSearchPly) Completed[length] = NullMove;
 }
 
 std::string UciEngine::InfoCounts(std::chrono::steady_clock::time_point now) const {

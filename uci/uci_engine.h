@@ -64,6 +64,8 @@ class UciEngine {
     bool LimitReached(std::uint64_t nodes);
     // The last completed iteration: depth, seldepth, score, the counts and its line.
     void SendInfo();
+    // A mate score's line carried on to the mate where it stops short of it.
+    void CompleteMateLine();
     // An iteration under way: its depth and root move, and the counts.
     void SendProgress(std::chrono::steady_clock::time_point now);
     std::string InfoCounts(std::chrono::steady_clock::time_point now) const;

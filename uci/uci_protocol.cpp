@@ -131,6 +131,9 @@ TimePlan PlanTime(const GoParams& go, int sideToMove, std::int64_t overheadMs, i
     // A last iteration may run past that share, up to two and a half times it, never into the last fifth:
     // a clock lasts even if every move runs to this limit.
     std::int64_t hard = std::min(soft * 5 / 2, left * 4 / 5 - overhead);
+    // On a low clock a fifth of it is less than a loaded machine may be late by: keep at least half of it,
+    // up to 100 ms, for that.
+    hard = std::min(hard, left - overhead - std::min<std::int64_t>(left / 2, 100));
     hard = std::max<std::int64_t>(hard, 1);
     // The aim is most of that limit, as other engines use their clocks: no new iteration begins past
     // two fifths of the limit, and the last one is cut at the limit.

@@ -193,6 +193,37 @@ TEST_F(UciSession, MateIsScoredInMovesAndNoMoveIsBestmove0000) {
     EXPECT_EQ(Ask("go depth 2", "bestmove"), "bestmove 0000");
 }
 
+// A mate's line runs to the mate itself, each move legal in turn.
+TEST_F(UciSession, AMateLineEndsAtTheMate) {
+    struct Case {
+        const char* fen;
+        const char* mate;
+        std::size_t plies;
+    };
+    const Case cases[] = {
+        {"kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", "mate 2", 3},
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "mate 1", 1},
+    };
+    for (const Case& c : cases) {
+        Engine.Send(std::string("position fen ") + c.fen);
+        const std::string info = Go("go depth 10").LastInfo;
+        EXPECT_NE(info.find(std::string(" score ") + c.mate + " "), std::string::npos) << info;
+        const auto line = Split(info.substr(info.find(" pv ") + 4));
+        ASSERT_EQ(line.size(), c.plies) << info;
+        Position pos;
+        std::string error;
+        ASSERT_TRUE(SetFromFen(pos, c.fen, error));
+        for (const std::string& text : line) {
+            const std::optional<Move> move = ParseUciMove(pos, text);
+            ASSERT_TRUE(move.has_value()) << info;
+            PlayAndCommitMove(pos, *move);
+        }
+        MoveBuffer moves;
+        EXPECT_EQ(GenerateLegalMoves(pos, moves), 0) << info;
+        EXPECT_TRUE(InCheck(pos)) << info;
+    }
+}
+
 TEST_F(UciSession, StopEndsAnInfiniteSearchAtOnce) {
     Engine.Send("position startpos");
     Engine.Send("go infinite");

@@ -168,6 +168,16 @@ TEST(PlanTime, AClockKeepsAReserveWhateverTheIncrement) {
         EXPECT_LE(plan.HardLimitMs, reserve) << c.left << " + " << c.inc;
         EXPECT_LE(plan.AllowanceSeconds * 1000, static_cast<double>(c.left) / 5) << c.left << " + " << c.inc;
     }
+    // A low clock keeps half of itself (up to 100 ms) past the overhead, for a machine that answers late.
+    for (const std::int64_t left : {60, 150, 300}) {
+        GoParams go;
+        go.WhiteTime = left;
+        go.WhiteIncrement = 100;
+        EXPECT_LE(
+            PlanTime(go, 0).HardLimitMs,
+            std::max<std::int64_t>(1, left - kDefaultMoveOverheadMs - std::min<std::int64_t>(left / 2, 100)))
+            << left;
+    }
     // With little left and the overhead still to pay on every move to come, the move is almost free.
     GoParams low;
     low.WhiteTime = 1000;
