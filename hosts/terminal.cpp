@@ -531,7 +531,8 @@ void TerminalHost::Paint(const Platform& p) {
             }
             int pair = PairOf(fg, bg);
             if (Colours == 0 && (bg & 7) != 0 && bg != fg) attrs |= A_REVERSE;
-            wchar_t text[2] = {static_cast<wchar_t>(ch), 0};
+            wchar_t text[3] = {static_cast<wchar_t>(ch), static_cast<wchar_t>(TextPresentationSelector(ch)),
+                               0};
             cchar_t cc;
             setcchar(&cc, text, attrs, 0, &pair);
             mvadd_wch(OriginRow + row - 1, OriginColumn + column - 1, &cc);

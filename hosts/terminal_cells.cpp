@@ -54,6 +54,10 @@ char32_t ChessFigure(int kind) {
     return kind >= 1 && kind <= 6 ? kFigures[static_cast<std::size_t>(kind)] : U' ';
 }
 
+char32_t TextPresentationSelector(char32_t ch) {
+    return ch == U'\u265F' ? U'\uFE0E' : 0;
+}
+
 int QuadrantMask(const std::array<std::uint8_t, kMaxCellHeight>& glyph, int height) {
     if (height < 2 || height > kMaxCellHeight) return 0;
     const int half = height / 2;

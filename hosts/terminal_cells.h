@@ -24,6 +24,10 @@ bool IsFrameGlyph(std::uint8_t code);
 inline constexpr int kFigureRow = 1, kFigureColumn = 2;
 // The chess figure for a PieceKind (1-6), in its solid form: the colour comes from the cell.
 char32_t ChessFigure(int kind);
+// The variation selector that asks for the text presentation (U+FE0E) after a character that also has
+// an emoji form, which terminals draw two cells wide and in colours of its own; 0 after any other.
+// Of the figures only the pawn (U+265F) has one.
+char32_t TextPresentationSelector(char32_t ch);
 
 // Block art: the glyph's 8 x height pixels as 2 x 2 quadrants, each set when at least half its pixels
 // are; the Unicode quadrant character (a blank for none, the full block for all four).

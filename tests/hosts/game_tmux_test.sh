@@ -47,13 +47,16 @@ tm set-option -g monitor-bell on
 tm set-option -g bell-action any
 tm set-hook -g alert-bell "run-shell 'echo bell >> $work/bells'"
 bells() { if [ -f "$work/bells" ]; then wc -l <"$work/bells"; else echo 0; fi; }
+# The pawn figure with the selector of its text form (U+265F U+FE0E), in UTF-8.
+pawn="$(printf '\342\231\237\357\270\216')"
 checks=0
 pass() { checks=$((checks + 1)); }
 
 start game
 wait_row 3 " Velmarik 5.01/Sel. 0" "title"
 wait_row 4 "♜    ♞    ♝    ♛    ♚    ♝    ♞    ♜" "black's pieces"
-wait_row 16 "♟    ♟    ♟    ♟    ♟    ♟    ♟    ♟" "white's pawns"
+# The pawn asks for its text form (U+FE0E after it): one cell wide, in the colour of its side.
+wait_row 16 "^   $pawn    $pawn    $pawn    $pawn    $pawn    $pawn    $pawn    $pawn$" "white's pawns"
 # Row 16 is painted after row 12, so row 12 is final now.
 row_has 12 "♟" && fail "a piece on the fourth rank at the start"
 wait_row 5 "Weiß   : +[0-9]+ : [0-9]{2}" "White's clock"

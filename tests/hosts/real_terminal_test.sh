@@ -34,6 +34,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The pawn figure with the selector of its text form (U+265F U+FE0E), in UTF-8.
+pawn="$(printf '\342\231\237\357\270\216')"
 checks=0
 pass() { checks=$((checks + 1)); }
 
@@ -99,7 +101,8 @@ fi
 
 launch game "'$program'"
 xterm_wait_row 3 "Velmarik 5\.01/Sel\. " "title"
-xterm_wait_row 16 "♟" "white's pawns"
+# The pawns in their text form, each one cell wide: the frame of the panel stands where it does.
+xterm_wait_row 16 "^(█| )  $pawn    $pawn    $pawn    $pawn    $pawn    $pawn    $pawn    $pawn  (█| ){2} {35}(█| ) *$" "white's pawns, one cell each"
 # e2, then e4: the move is played and the program answers.
 xterm_click 24 16
 xterm_click 24 12

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cwchar>
+#include <string>
+
 #include "display/board.h"
 #include "display/glyphs.h"
 #include "platform/cp437.h"
@@ -71,6 +75,22 @@ TEST(TerminalCells, FiguresStandInTheMiddleOfTheLowerRowInThePiecesColour) {
     for (const Case& c : cases) {
         EXPECT_EQ(TerminalCellOf(c.In, s.F(), PieceStyle::kFigures, true, false), c.Out) << int(c.In.Char);
     }
+}
+
+// The pawn is the one figure with an emoji form: it asks for its text form, and both together take one
+// cell in a UTF-8 locale, as ncurses and the terminals count them.
+TEST(TerminalCells, ThePawnAsksForItsTextFormAndIsOneCellWide) {
+    for (int kind = 1; kind <= 6; ++kind) {
+        const char32_t figure = ChessFigure(kind);
+        EXPECT_EQ(TextPresentationSelector(figure), kind == kPawn ? U'\uFE0E' : 0) << kind;
+    }
+    EXPECT_EQ(TextPresentationSelector(U'A'), 0);
+    const char* before = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = before != nullptr ? before : "C";
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+    EXPECT_EQ(wcwidth(static_cast<wchar_t>(ChessFigure(kPawn))), 1);
+    EXPECT_EQ(wcwidth(static_cast<wchar_t>(U'\uFE0E')), 0);
+    std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 TEST(TerminalCells, BeforeTheGlyphsAreLoadedTheirCodesAreCharacters) {

@@ -36,6 +36,8 @@ same_settings() {
 # A session that outlives the runs, so that ending one run's session never ends the server.
 tm new-session -d -s keep -x 80 -y 25 "sleep 600"
 
+# The pawn figure with the selector of its text form (U+265F U+FE0E), in UTF-8.
+pawn="$(printf '\342\231\237\357\270\216')"
 checks=0
 pass() { checks=$((checks + 1)); }
 
@@ -48,7 +50,8 @@ start run1
 # The mouse reports are asked for while the program runs, not only once it has ended.
 poll "mouse reports not asked for while running: $(modes)" modes_are 111
 wait_row 4 "♜    ♞    ♝    ♛    ♚    ♝    ♞    ♜" "black's pieces"
-wait_row 16 "♟    ♟    ♟    ♟    ♟    ♟    ♟    ♟" "white's pawns"
+# The pawn asks for its text form (U+FE0E after it): one cell wide, in the colour of its side.
+wait_row 16 "^   $pawn    $pawn    $pawn    $pawn    $pawn    $pawn    $pawn    $pawn$" "white's pawns"
 # 256 colours: brown squares in the cube's (175, 95, 0), light grey 248, the frames grey 240.
 wait_coloured_row 5 $'\e\[48;5;130m' "brown in 256 colours"
 wait_coloured_row 5 $'\e\[48;5;248m' "light grey in 256 colours"
