@@ -72,14 +72,18 @@ display_ours() {
   done < <(awk -v path="@/tmp/.X11-unix/X$1" '$8 == path { print $7 }' /proc/net/unix)
   return 1
 }
-xvfb_up() { kill -0 "$xvfb_pid" 2>/dev/null || return 0; display_ours "$number"; }
+# Up once its socket is there and it answers a client (it makes its sockets before it is ready).
+xvfb_up() {
+  kill -0 "$xvfb_pid" 2>/dev/null || return 0
+  display_ours "$number" && DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1
+}
 for _ in 1 2 3 4 5 6 7 8 9 10; do
   number=$((100 + RANDOM % 900))
   display_free "$number" || continue
   Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
   xvfb_pid=$!
   poll "Xvfb did not start on :$number" xvfb_up
-  display_ours "$number" && break
+  kill -0 "$xvfb_pid" 2>/dev/null && break
   wait "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=""
 done
@@ -87,6 +91,7 @@ done
 export DISPLAY=":$number"
 
 xterm_window() {
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server on $DISPLAY has ended: $(cat "$work/xvfb.log")"
   kill -0 "$xterm_pid" 2>/dev/null || fail "xterm ended: $(cat "$work/xterm.log")"
   wid="$(xdotool search --pid "$xterm_pid" 2>/dev/null | tail -n 1)" && [ -n "$wid" ]
 }
