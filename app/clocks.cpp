@@ -10,9 +10,9 @@ ClockTime ClockNow(const Platform& p) {
                      static_cast<std::int16_t>(r.Second)};
 }
 
-void ResetClocks(Program& program) {
-    program.Game.Clocks = {};
-    program.Game.ClockRunning = false;
+void ResetClocks(GameState& g) {
+    g.Clocks = {};
+    g.ClockRunning = false;
 }
 
 void StopRunningClock(Program& program) {

@@ -7,7 +7,7 @@
 namespace velmarik {
 
 ClockTime ClockNow(const Platform& p);
-void ResetClocks(Program& program);
+void ResetClocks(GameState& g);
 void StopRunningClock(Program& program);
 void SwitchClock(Program& program, int side);
 // A side's clock as it reads now: the running one with the seconds since its start mark, which stays.

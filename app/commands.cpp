@@ -29,7 +29,7 @@ void RedrawBoard(Program& program) {
 // "Move": the player's move, unless Multi, answered by the program. Typed by hand the word may name a
 // move parsed for another position, so it is played only when it is legal here and now.
 void CarryOutMove(Program& program) {
-    if (!PlayerMoveLegalNow(program)) return;
+    if (!PlayerMoveLegalNow(program.Game, program.Pos)) return;
     DiscardRedoMoves(program.Pos);
     PlayPlayerMove(program);
     CommitMove(program.Pos);
@@ -107,7 +107,7 @@ void TakeBackPly(Program& program, bool keepMoveList) {
     }
     TakeBackMove(pos, pos.GameHistory[pos.Ply]);
     program.Game.ResumedGameEnded = false;  // the game goes on from here
-    ClearExpectedReply(program);
+    ClearExpectedReply(program.Game);
     UpdateBoard(p, program.Display, pos);
     AnnounceGameState(program);
     RecordTakeBack(program);  // after the announcement, which would blank the record's failure
@@ -118,7 +118,7 @@ void ReplayPly(Program& program) {
     if (pos.Ply >= -1 || pos.GameHistory[pos.Ply + 1].Piece == 0) return;
     std::string san = SanBeforeMove(program, pos.GameHistory[pos.Ply + 1]);
     MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
-    ClearExpectedReply(program);
+    ClearExpectedReply(program.Game);
     UpdateBoard(program.Machine, program.Display, pos);
     AnnounceGameState(program);
     RecordMove(program, std::move(san));

@@ -140,7 +140,7 @@ void AcceptEditedPosition(Program& program) {
     ResetHistory(program.Pos);
     RebuildPieceLists(program.Pos);
     program.Book.BookPlyLimit = 0;
-    ClearExpectedReply(program);
+    ClearExpectedReply(program.Game);
 }
 
 EntryResult SavePosition(Program& program) {

@@ -44,10 +44,10 @@ void NewGame(Program& program) {
     ResetHistory(pos);
     program.Book.BookPlyLimit = program.Book.BookAvailable ? kBookPlyLimit : 0;
     MarkInitialPosition(pos.GameHistory[-1]);
-    ResetClocks(program);
+    ResetClocks(program.Game);
     pos.GameSide = kWhite;
     pos.PlyCount = 0;
-    ClearExpectedReply(program);
+    ClearExpectedReply(program.Game);
     program.Eval.PieceSquare = {};
     g.LastPlayerMove = NullMove;
     program.Results.NodeCount = 0;

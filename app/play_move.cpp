@@ -100,12 +100,12 @@ PlayerEntry ParsePlayerMove(Program& program) {
     return PlayerEntry::kMove;
 }
 
-bool PlayerMoveLegalNow(Program& program) {
-    if (program.Game.PlayerMove.Piece == 0) return false;
+bool PlayerMoveLegalNow(const GameState& g, Position& pos) {
+    if (g.PlayerMove.Piece == 0) return false;
     MoveBuffer legal;
-    const int n = GenerateLegalMoves(program.Pos, legal);
+    const int n = GenerateLegalMoves(pos, legal);
     for (int i = 0; i < n; ++i)
-        if (legal[i] == program.Game.PlayerMove) return true;
+        if (legal[i] == g.PlayerMove) return true;
     return false;
 }
 
@@ -153,9 +153,9 @@ void ShowFailure(Program& program, const std::string& path, std::string text) {
     ShowAfterMove(program, FileMessage(std::move(text)));
 }
 
-void ClearExpectedReply(Program& program) {
-    program.Game.ExpectedReply() = NullMove;
-    program.Game.AnnouncedScore = 0;
+void ClearExpectedReply(GameState& g) {
+    g.ExpectedReply() = NullMove;
+    g.AnnouncedScore = 0;
 }
 
 void PlayPlayerMove(Program& program) {
@@ -163,7 +163,7 @@ void PlayPlayerMove(Program& program) {
     Move& slot = pos.GameHistory[pos.Ply + 1];
     slot = program.Game.PlayerMove;
     program.Game.LastPlayerMove = program.Game.PlayerMove;
-    ClearExpectedReply(program);
+    ClearExpectedReply(program.Game);
     NoteMover(program, false);
     PlayMove(program, slot);
 }

@@ -17,7 +17,7 @@ enum class PlayerEntry : std::uint8_t {
 // Reads InputLine as a move: two squares (E2E4), a piece letter and a square (SF3), or a pawn's square.
 [[nodiscard]] PlayerEntry ParsePlayerMove(Program& program);
 // PlayerMove is one of the legal moves of the position now on the board.
-bool PlayerMoveLegalNow(Program& program);
+bool PlayerMoveLegalNow(const GameState& g, Position& pos);
 // Plays PlayerMove as the next move of the game.
 void PlayPlayerMove(Program& program);
 // m is the GameHistory slot Ply + 1, which the caller has filled.
@@ -26,7 +26,7 @@ void PlayMove(Program& program, const Move& m);
 void AnnounceGameState(Program& program);
 // What AnnounceGameState writes for the position now on the board; empty when there is nothing to say.
 std::string AnnouncementOf(Program& program);
-void ClearExpectedReply(Program& program);
+void ClearExpectedReply(GameState& g);
 
 // Blanks the message line to the panel's edge: a file error or "Remis 3x" reaches past its 21 columns.
 void ClearMessageLine(Platform& p);

@@ -144,7 +144,7 @@ void ResumeGame(Program& program, const PgnGameToResume& resumed) {
     SetPgnResult(pgn, game.Result);
     UpdateBoard(p, program.Display, pos);
     ShowSideToMove(p, pos.SideToMove);
-    ClearExpectedReply(program);
+    ClearExpectedReply(program.Game);
     AnnounceGameState(program);
 
     g.ResumedGameEnded = game.Result != "*";

@@ -146,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (entry != 0) continue;
 
         if (ParsePlayerMove(program) != PlayerEntry::kMove) continue;
-        Require(PlayerMoveLegalNow(program), "an entered move is not legal", program.Input.InputLine);
+        Require(PlayerMoveLegalNow(program.Game, program.Pos), "an entered move is not legal",
+                program.Input.InputLine);
         PlayAndCommitMove(program.Pos, program.Game.PlayerMove);
         Require(BoardAndListsAgree(program.Pos), "board and lists disagree after an entered move");
         UpdateBoard(p, program.Display, program.Pos);
