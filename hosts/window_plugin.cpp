@@ -28,7 +28,7 @@ bool WindowPluginHost::Open(const std::string& programPath, std::string& error) 
         const char* reason = dlerror();
         // The first failure that is more than a missing file says most.
         if (why.empty() || (reason != nullptr && std::filesystem::exists(candidate)))
-            why = reason ? reason : "";
+            why = reason != nullptr ? reason : "";
     }
     if (library == nullptr) {
         error = "the window's plugin " + std::string(kWindowPluginName) + " cannot be loaded (" + why + ")";
