@@ -6,8 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
 
 #include "files/paths.h"
+#include "files/posix.h"
 #include "rules/fen.h"
 #include "rules/rules.h"
 #include "rules/san.h"
@@ -352,6 +356,64 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
     return !failed;
 }
 
+// The file's text for a single pass: mapped where the system can (so a file larger than memory is read,
+// and what is behind the pass is given back as it goes), else read whole.
+struct MappedText {
+    std::string_view Text;
+    std::string Copy;
+#ifndef _WIN32
+    void* Base = nullptr;
+    std::size_t Size = 0;
+    std::size_t Released = 0;
+
+    MappedText() = default;
+    MappedText(const MappedText&) = delete;
+    MappedText& operator=(const MappedText&) = delete;
+    ~MappedText() {
+        if (Base != nullptr) munmap(Base, Size);
+    }
+#endif
+
+    // Nothing before `offset` is read again: its pages may go, in steps of some megabytes.
+    void Release(std::size_t offset) {
+#ifndef _WIN32
+        constexpr std::size_t kStep = std::size_t{16} << 20;
+        if (Base == nullptr || offset < Released + kStep) return;
+        const std::size_t end = offset / kStep * kStep;
+        madvise(static_cast<char*>(Base) + Released, end - Released, MADV_DONTNEED);
+        Released = end;
+#else
+        (void)offset;
+#endif
+    }
+};
+
+bool MapFile(const std::string& path, MappedText& out, std::string& error) {
+#ifndef _WIN32
+    const int fd = OpenRegularFile(path, path, error, O_RDONLY);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        error = SystemErrorText(path, errno);
+        close(fd);
+        return false;
+    }
+    out.Size = static_cast<std::size_t>(info.st_size);
+    void* base = out.Size == 0 ? MAP_FAILED : mmap(nullptr, out.Size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (base != MAP_FAILED) {
+        out.Base = base;
+        madvise(base, out.Size, MADV_SEQUENTIAL);
+        out.Text = std::string_view(static_cast<const char*>(base), out.Size);
+        return true;
+    }
+    out.Size = 0;
+#endif
+    if (!ReadWholeFile(path, out.Copy, error)) return false;
+    out.Text = out.Copy;
+    return true;
+}
+
 }  // namespace
 
 bool ReadGameToResume(const std::string& path, int number, PgnGameToResume& out, std::string& error) {
@@ -397,26 +459,17 @@ int RunPgnCommand(std::span<const std::string_view> args) {
     }
     const std::string path(args[0]);
     std::string error;
-    std::FILE* file = OpenRegularFileForReading(path, path, error);
-    if (file == nullptr) {
+    MappedText mapped;
+    if (!MapFile(path, mapped, error)) {
         std::fprintf(stderr, "pgn: %s\n", error.c_str());
         return 2;
     }
-    std::string text;
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        std::fprintf(stderr, "pgn: %s\n", SystemErrorText(path, readErrno).c_str());
-        return 2;
-    }
+    const std::string_view text = mapped.Text;
     int unsound = 0;
     int games = 0;
     // Each game reported as soon as it is read; none is kept, so a database costs little beyond its text.
-    CheckPgnGames(text, false, [&unsound, &games](PgnGameCheck&& game) {
+    CheckPgnGames(text, false, [&unsound, &games, &mapped](PgnGameCheck&& game) {
+        mapped.Release(game.Begin);
         ++games;
         if (game.Error.empty()) {
             std::printf("game %d: %d plies, %s, %s\n", game.Number, game.Plies, game.Result.c_str(),
