@@ -142,7 +142,7 @@ void ShowAfterMove(Program& program, std::string_view text) {
     Platform& p = program.Machine;
     ClearMessageLine(p);
     ShowMessage(p, text.substr(0, kMessageWidth));
-    if (AnnouncementOf(program).empty()) return;
+    if (AnnouncementOf(program.Pos, program.Game).empty()) return;
     Wait(p, kOverAnnouncementMs);
     AnnounceGameState(program);
 }
@@ -186,8 +186,7 @@ void PlayMove(Program& program, const Move& m) {
     SwitchClock(program, pos.GameSide);
 }
 
-std::string AnnouncementOf(Program& program) {
-    Position& pos = program.Pos;
+std::string AnnouncementOf(Position& pos, const GameState& g) {
     std::string text;
     bool hasMove = false;
     ++pos.Ply;
@@ -201,9 +200,9 @@ std::string AnnouncementOf(Program& program) {
     if (!hasMove) {
         mate = inCheck;
         text += inCheck ? "Schachmatt !" : "Patt !";
-    } else if (program.Game.AnnouncedScore >= kMateAnnounceScore) {
+    } else if (g.AnnouncedScore >= kMateAnnounceScore) {
         // The program's move is made: the moves that remain after it, no fewer than none.
-        const int left = MateInMoves(program.Game.AnnouncedScore) - 1;
+        const int left = MateInMoves(g.AnnouncedScore) - 1;
         const int n = left > 0 ? left : 0;
         text += "Matt in " + std::to_string(n) + " ! ";
     }
@@ -215,7 +214,7 @@ std::string AnnouncementOf(Program& program) {
 
 void AnnounceGameState(Program& program) {
     Platform& p = program.Machine;
-    const std::string text = AnnouncementOf(program);
+    const std::string text = AnnouncementOf(program.Pos, program.Game);
     ClearMessageLine(p);
     GoToField(p, MessageField, 1);
     WriteText(p, text);

@@ -25,7 +25,7 @@ void PlayMove(Program& program, const Move& m);
 // Check, mate, stalemate, the program's forced mate and the two draw rules, in the message field.
 void AnnounceGameState(Program& program);
 // What AnnounceGameState writes for the position now on the board; empty when there is nothing to say.
-std::string AnnouncementOf(Program& program);
+std::string AnnouncementOf(Position& pos, const GameState& g);
 void ClearExpectedReply(GameState& g);
 
 // Blanks the message line to the panel's edge: a file error or "Remis 3x" reaches past its 21 columns.
