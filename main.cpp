@@ -5,8 +5,10 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/game.h"
@@ -173,9 +175,26 @@ int Play(const Choice& choice, const char* argv0) {
     return code;
 }
 
+int Run(int argc, char** argv);
+
 }  // namespace
 
+// What the system cannot give (memory, a thread) ends the program with a message that says so and exit
+// status 1, not an abort; the hosts have given the terminal back by the time it is said.
 int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("velmarik: out of memory\n", stderr);
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "velmarik: the system refused a resource: %s\n", e.what());
+    }
+    return 1;
+}
+
+namespace {
+
+int Run(int argc, char** argv) {
     // A file that may grow no further (a file size limit, ulimit -f) must fail the write that hits it,
     // which the game reports and plays on from, instead of ending the program with the terminal left raw.
 #ifdef SIGXFSZ
@@ -262,3 +281,5 @@ int main(int argc, char** argv) {
         return velmarik::RunUci(ProgramPath(argv[0]), true);
     return Play(choice, argv[0]);
 }
+
+}  // namespace
