@@ -153,7 +153,10 @@ int Play(const Choice& choice, const char* argv0) {
                 " and /usr/share/consolefonts has none");
         velmarik::WindowPluginHost window;
         if (!window.Open(options.ExecutablePath, error)) return refused(error);
-        return velmarik::RunGame(platform, window.Get(), options);
+        std::string failure;
+        const int code = velmarik::RunGame(platform, window.Get(), options, &failure);
+        if (!failure.empty()) std::fprintf(stderr, "velmarik: %s\n", failure.c_str());
+        return code;
 #else
 #ifdef VELMARIK_CONSOLE
         return refused("built for Windows without SDL2, so --window is not available; play in the console");
@@ -170,8 +173,12 @@ int Play(const Choice& choice, const char* argv0) {
     velmarik::TerminalHost host(style);
 #endif
     if (!host.Start(error)) return refused(error);
-    const int code = velmarik::RunGame(platform, host, options);
+    // A start that fails is said once the host has given the terminal back: standard error is held while
+    // the host has the screen, in a temporary file that a file size limit or a full disk leaves empty.
+    std::string failure;
+    const int code = velmarik::RunGame(platform, host, options, &failure);
     host.Stop();
+    if (!failure.empty()) std::fprintf(stderr, "velmarik: %s\n", failure.c_str());
     return code;
 }
 

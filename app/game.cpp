@@ -149,7 +149,7 @@ void RunMainLoop(Program& program) {
     StopProgram(program);
 }
 
-int RunGame(Platform& platform, Host& host, const GameOptions& options) {
+int RunGame(Platform& platform, Host& host, const GameOptions& options, std::string* startFailure) {
     AttachHost(platform, &host);
     Program program(platform, host);
     // Without its log the program does not start; this is said before anything is drawn.
@@ -163,7 +163,10 @@ int RunGame(Platform& platform, Host& host, const GameOptions& options) {
                        (program.Log.Started || StartGameLogForRun(program.Log, error, resuming));
     if (!ready) {
         CloseGameLog(program.Log);
-        std::fprintf(stderr, "velmarik: %s\n", error.c_str());
+        if (startFailure != nullptr)
+            *startFailure = error;
+        else
+            std::fprintf(stderr, "velmarik: %s\n", error.c_str());
         return 1;
     }
     StartProgram(program, options);

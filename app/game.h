@@ -32,8 +32,11 @@ bool CreateGameLogForRun(GameLog& log, std::string& error);
 // fails to start abandons it (AbandonGameLog) and nothing is lost.
 bool OpenGameLogForRun(GameLog& log, std::string& error);
 
-// Runs the program on the host until Quit, Ctrl-C or Ctrl-Break; returns the exit code.
-int RunGame(Platform& platform, Host& host, const GameOptions& options);
+// Runs the program on the host until Quit, Ctrl-C or Ctrl-Break; returns the exit code. A start that fails
+// (the log cannot be started) returns 1 with its message in startFailure, for the caller to say once its
+// host has given the terminal back: said while the host holds the screen, it could be lost. Without
+// startFailure the message goes to standard error at once.
+int RunGame(Platform& platform, Host& host, const GameOptions& options, std::string* startFailure = nullptr);
 
 // The start after the game log exists: the glyphs, StartUp and the first new game on a fully drawn screen
 // (and on it the game to resume, if any) with both clocks shown. RunGame and the tests that run the whole

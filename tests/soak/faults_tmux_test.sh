@@ -157,6 +157,19 @@ tm send-keys -t run q Enter
 finished files 0
 pass
 
+# No file may grow at all (ulimit -f 0): the log cannot be started, so the program does not start. Its
+# message must reach the terminal after the screen is given back, not go to standard error while it is
+# held (held in a temporary file, which the same limit leaves empty). Standard error is the pane here;
+# the limit holds for the program alone, so that the shell can note its exit code.
+echo "== nofile"
+mkdir -p "$work/nofile"
+tm kill-session -t run 2>/dev/null || true
+tm new-session -d -s run -x 80 -y 25 -c "$work/nofile" \
+  "stty -g > ../nofile.before; (ulimit -f 0; exec env LANG=C.UTF-8 TERM=tmux-256color '$program'); echo \$? > ../nofile.rc; stty -g > ../nofile.after; sleep 600"
+finished nofile 1
+wait_for "^velmarik: .*partie\.txt: File too large"
+pass
+
 if [ "$mounts" != 1 ]; then
   echo "no private mount namespace here: the full device and the read-only directory are not tried"
   echo "$checks passed, 0 failed"
