@@ -29,6 +29,11 @@ constexpr int kPaintIntervalMs = 16;  // about 60 repaints a second at most
 constexpr int kReadIntervalMs = 1;
 constexpr int kEscapeDelayMs = 25;  // an Esc with nothing after it for this long is the Escape key
 constexpr std::size_t kMaxPending = 4096;
+// The largest screen ncurses is let keep. It holds some 80 bytes a cell (three screens of wide cells), so a
+// terminal of 10000 x 10000 would cost it 8 GB for a game that draws 80 x 25 and its frame; a terminal
+// larger than this plays in its top left part of this size.
+constexpr int kLargestColumns = 512;
+constexpr int kLargestRows = 256;
 
 // Mouse reports: button presses and releases (1000), motion while a button is down (1002), in the SGR
 // encoding (1006) that has no limit on the column.
@@ -191,6 +196,24 @@ void WriteToTerminal(const char* text) {
     }
 }
 
+// Whether the size ncurses takes at its start is one the host keeps: LINES and COLUMNS where they are set,
+// else the terminal's own. ncurses would set up a screen of any size it is given (or fail on one too large
+// for it, as if the terminal type were unknown).
+bool StartSizeKept() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = winsize{};
+    const auto kept = [](const char* name, int own, int largest) {
+        if (const char* text = std::getenv(name); text != nullptr) {
+            char* end = nullptr;
+            errno = 0;
+            const long value = std::strtol(text, &end, 10);
+            if (end != text && (value > 0 || errno != 0)) return errno == 0 && value <= largest;
+        }
+        return own <= largest;
+    };
+    return kept("COLUMNS", size.ws_col, kLargestColumns) && kept("LINES", size.ws_row, kLargestRows);
+}
+
 }  // namespace
 
 TerminalHost::TerminalHost(PieceStyle style) : Style(style) {
@@ -236,6 +259,9 @@ bool TerminalHost::Start(std::string& error) {
             sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
     }
 
+    // A size beyond the largest kept is passed over: the screen starts at the terminal type's size and takes
+    // the terminal's own, bounded, at once below (TakeResize).
+    use_env(StartSizeKept() ? TRUE : FALSE);
     SCREEN* screen = nullptr;
     const std::string direct = DirectColourVariant();
     if (!direct.empty()) screen = newterm(direct.c_str(), stdout, stdin);
@@ -407,7 +433,7 @@ void TerminalHost::TakeResize() {
     g_restore.Resized = 0;
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        resizeterm(size.ws_row, size.ws_col);
+        resizeterm(std::min<int>(size.ws_row, kLargestRows), std::min<int>(size.ws_col, kLargestColumns));
     OriginColumn = std::max(0, (COLS - kScreenColumns) / 2);
     OriginRow = std::max(0, (LINES - kScreenRows) / 2);
     FullRedraw = true;

@@ -159,4 +159,29 @@ wait_for "cannot place the cursor"
 same_settings dumb
 pass
 
+# A terminal that claims a huge size through LINES and COLUMNS (within and beyond what ncurses can set up),
+# or that is that large: the game plays on the screen the host keeps, at no more memory than a small one
+# (ncurses took 8 GB for a screen of 10000 x 10000, 170 MB for 2000 x 1000), and Quit ends it as always.
+huge() {
+  local name="$1" columns="$2" rows="$3" environment="$4" pid kib
+  echo "== $name"
+  mkdir -p "$work/$name"
+  tm kill-session -t run 2>/dev/null || true
+  tm new-session -d -s run -x "$columns" -y "$rows" -c "$work/$name" \
+    "env $environment LANG=C.UTF-8 TERM=tmux-256color '$program'; echo \$? > ../$name.rc; sleep 600"
+  wait_for "Velmarik 5\.01/Sel\. "
+  pid="$(pgrep -P "$(tm list-panes -t run -F '#{pane_pid}')" | head -n 1)" || true
+  [ -n "$pid" ] || fail "$name: velmarik's process not found"
+  kib="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
+  # A sanitizer build's own bookkeeping fits in this too.
+  [ "$kib" -lt 204800 ] || fail "$name: the program took $kib KiB"
+  tm send-keys -t run q Enter
+  wait_for_file "$work/$name.rc"
+  [ "$(cat "$work/$name.rc")" = 0 ] || fail "$name: exit code $(cat "$work/$name.rc")"
+  pass
+}
+huge claimed 80 25 "COLUMNS=10000 LINES=10000"
+huge beyond 80 25 "COLUMNS=100000 LINES=100000"
+huge large 3000 1500 ""
+
 echo "$checks passed, 0 failed"
