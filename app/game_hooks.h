@@ -19,7 +19,7 @@ class GameHooks : public SearchHooks {
     void PlayPlayerMove() override;
     void AllocateTime() override;
     void ShowSideToMove(Colour side) override;
-    bool AtNodeInterval(std::uint64_t nodeCount) override;
+    bool AtNodeInterval(std::uint64_t nodes) override;
     ClockTime ReadClock() override;
     void ShowNodes(std::uint64_t nodes, double seconds) override;
     void ShowSearchTime(double seconds) override;
