@@ -51,12 +51,24 @@ xterm_stop() {
   wid=""
 }
 
+# Ends our X server; one that does not answer the signal within a second is killed, so that the end of a
+# test never waits on it.
+xvfb_stop() {
+  [ -n "$xvfb_pid" ] || return 0
+  kill "$xvfb_pid" 2>/dev/null || true
+  local i
+  for i in $(seq 20); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -9 "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+}
+
 xterm_cleanup() {
   xterm_stop
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  xvfb_stop
   [ -n "${VELMARIK_KEEP_WORK:-}" ] || rm -rf "$work"
 }
 
@@ -77,34 +89,50 @@ xvfb_up() {
   kill -0 "$xvfb_pid" 2>/dev/null || return 0
   display_ours "$number" && DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1
 }
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-  number=$((100 + RANDOM % 900))
-  display_free "$number" || continue
-  Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  poll "Xvfb did not start on :$number" xvfb_up
-  kill -0 "$xvfb_pid" 2>/dev/null && break
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "no X server could be started: $(cat "$work/xvfb.log")"
-export DISPLAY=":$number"
+xvfb_start() {
+  local _
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    number=$((100 + RANDOM % 900))
+    display_free "$number" || continue
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    poll "Xvfb did not start on :$number" xvfb_up
+    kill -0 "$xvfb_pid" 2>/dev/null && break
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  done
+  [ -n "$xvfb_pid" ] || fail "no X server could be started: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$number"
+}
+xvfb_start
 
+# Until xterm has a window (0), or it has ended (1).
 xterm_window() {
   kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server on $DISPLAY has ended: $(cat "$work/xvfb.log")"
-  kill -0 "$xterm_pid" 2>/dev/null || fail "xterm ended: $(cat "$work/xterm.log")"
+  kill -0 "$xterm_pid" 2>/dev/null || return 0
   wid="$(xdotool search --pid "$xterm_pid" 2>/dev/null | tail -n 1)" && [ -n "$wid" ]
 }
 
 # Runs COMMAND (a shell command line) in a fresh xterm of 80 x 25 cells at the top left of the screen.
+# An xterm that cannot open the display (seen once on a loaded machine, with the server still running) is
+# started again on a new X server.
 xterm_start() {
-  xterm_stop
-  env LANG=C.UTF-8 xterm -geometry 80x25+0+0 \
-    -xrm 'XTerm.VT100.translations: #override Ctrl Shift <Key>F12: print-immediate()' \
-    -xrm "XTerm*printFileImmediate: $work/dump" \
-    -e bash -c "$1" >"$work/xterm.log" 2>&1 &
-  xterm_pid=$!
-  poll "no window of xterm $xterm_pid on $DISPLAY" xterm_window
+  local attempt
+  for attempt in 1 2 3; do
+    xterm_stop
+    env LANG=C.UTF-8 xterm -geometry 80x25+0+0 \
+      -xrm 'XTerm.VT100.translations: #override Ctrl Shift <Key>F12: print-immediate()' \
+      -xrm "XTerm*printFileImmediate: $work/dump" \
+      -e bash -c "$1" >"$work/xterm.log" 2>&1 &
+    xterm_pid=$!
+    poll "no window of xterm $xterm_pid on $DISPLAY" xterm_window
+    [ -n "$wid" ] && break
+    wait "$xterm_pid" 2>/dev/null || true
+    grep -q "open display" "$work/xterm.log" && [ "$attempt" -lt 3 ] || fail "xterm ended: $(cat "$work/xterm.log")"
+    echo "xterm could not open $DISPLAY; on a new X server"
+    xvfb_stop
+    xvfb_start
+  done
   # The cell size from the window's: the text area and an inner border of 2 pixels on each side.
   local geometry width height
   geometry="$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')"

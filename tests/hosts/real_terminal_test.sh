@@ -26,10 +26,14 @@ esac
 
 # shellcheck source=tests/xterm_support.sh
 source "$(dirname "$0")/../xterm_support.sh"
+# Under set -e a failing step here would skip the rest, and an X server left running keeps CTest waiting.
 cleanup() {
   xterm_stop
-  [ -S "$work/tmux.sock" ] && tmux -S "$work/tmux.sock" kill-server 2>/dev/null
-  [ -d "$work/screens" ] && SCREENDIR="$work/screens" screen -wipe >/dev/null 2>&1
+  if [ -S "$work/tmux.sock" ]; then tmux -S "$work/tmux.sock" kill-server 2>/dev/null || true; fi
+  if [ -d "$work/screens" ]; then
+    SCREENDIR="$work/screens" timeout 5 screen -S run -X quit >/dev/null 2>&1 || true
+    SCREENDIR="$work/screens" timeout 5 screen -wipe >/dev/null 2>&1 || true
+  fi
   xterm_cleanup
 }
 trap cleanup EXIT
