@@ -261,7 +261,7 @@ bool TerminalHost::Start(std::string& error) {
 
     // A size beyond the largest kept is passed over: the screen starts at the terminal type's size and takes
     // the terminal's own, bounded, at once below (TakeResize).
-    use_env(StartSizeKept() ? TRUE : FALSE);
+    use_env(StartSizeKept());
     SCREEN* screen = nullptr;
     const std::string direct = DirectColourVariant();
     if (!direct.empty()) screen = newterm(direct.c_str(), stdout, stdin);
