@@ -76,7 +76,7 @@ void BrowserHost::Idle(Platform& p, int maxMs) {
     if (Shared.Head.load(std::memory_order_acquire) == Shared.Tail.load(std::memory_order_relaxed)) {
         // A frame held back by the paint interval is due before the wait would end.
         int waitMs = std::max(1, maxMs);
-        if (!Painted || p.Screen.Cells != ShownCells)
+        if (!Shown.Painted || p.Screen.Cells != Shown.Cells)
             waitMs = std::clamp(static_cast<int>(LastPaintMs + kPaintIntervalMs - MonotonicMs()), 1, waitMs);
         emscripten_futex_wait(&Shared.Wake, static_cast<std::uint32_t>(seen), waitMs);
     }
@@ -86,37 +86,16 @@ void BrowserHost::Idle(Platform& p, int maxMs) {
 void BrowserHost::Present(const Platform& p) {
     const std::int64_t now = MonotonicMs();
     // What the user's input changes is shown at once; the search's own changes at the paint interval.
-    if (Painted && !InputTaken && now - LastPaintMs < kPaintIntervalMs) return;
-    const int phase = static_cast<int>((now / kCursorHalfPeriodMs) % 2 == 0) |
-                      static_cast<int>((now / kBlinkHalfPeriodMs) % 2 == 0) << 1;
-    const bool pointer = PointerVisible(p);
-    const int cursor = p.Screen.CursorRow * 256 + p.Screen.CursorColumn;
-    bool blinking = false;
-    for (const Cell& c : p.Screen.Cells) blinking |= (c.Attr & 0x80) != 0;
-    // The cursor blinks always; the character blink matters only when a cell blinks.
-    const int shownPhase = phase & (blinking ? 3 : 1);
-    const bool changed =
-        !Painted || p.Screen.Cells != ShownCells || p.Video.Loaded.Glyphs != ShownGlyphs ||
-        p.Video.CellWidth != ShownCellWidth || shownPhase != ShownPhase || cursor != ShownCursor ||
-        pointer != ShownPointer ||
-        (pointer && (p.Mouse.State.X / 8 != ShownMouse.X / 8 || p.Mouse.State.Y / 8 != ShownMouse.Y / 8));
-    if (!changed) return;
-    ShownCells = p.Screen.Cells;
-    ShownGlyphs = p.Video.Loaded.Glyphs;
-    ShownCellWidth = p.Video.CellWidth;
-    ShownPhase = shownPhase;
-    ShownCursor = cursor;
-    ShownPointer = pointer;
-    ShownMouse = p.Mouse.State;
-    Painted = true;
+    if (Shown.Painted && !InputTaken && now - LastPaintMs < kPaintIntervalMs) return;
+    const PictureUpdate u = TakePicture(Shown, p, now);
+    if (!u.Changed) return;
     InputTaken = false;
     LastPaintMs = now;
     const std::int32_t count = Shared.FrameCount.load(std::memory_order_relaxed);
     Shared.FrameCount.store(count + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     int width = 0, height = 0;
-    RenderScreenRgba(p, (shownPhase & 1) != 0, blinking && (shownPhase & 2) == 0, Shared.Frame, width,
-                     height);
+    RenderScreenRgba(p, (u.Phase & 1) != 0, u.Blinking && (u.Phase & 2) == 0, Shared.Frame, width, height);
     for (std::size_t i = 0; i < p.Screen.Cells.size(); ++i) {
         Shared.FrameCells[2 * i] = p.Screen.Cells[i].Char;
         Shared.FrameCells[2 * i + 1] = p.Screen.Cells[i].Attr;

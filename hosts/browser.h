@@ -53,12 +53,7 @@ class BrowserHost : public Host {
     BrowserShared Shared;
     std::int64_t LastPaintMs = -1000;
     // What the last frame was drawn from, to render only when something changed.
-    std::array<Cell, kScreenColumns * kScreenRows> ShownCells{};
-    std::array<std::array<std::uint8_t, kMaxCellHeight>, 256> ShownGlyphs{};
-    int ShownCellWidth = 0, ShownPhase = -1, ShownCursor = -1;
-    MouseState ShownMouse{};
-    bool ShownPointer = false;
-    bool Painted = false;
+    ShownPicture Shown;
     bool InputTaken = false;  // events were taken since the last frame
     int SoundingHertz = 0;
 };

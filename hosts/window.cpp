@@ -123,7 +123,7 @@ bool WindowHost::Start(std::string& error) {
     SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
     SDL_StartTextInput();
 
-    Painted = false;
+    Shown.Painted = false;
     return true;
 }
 
@@ -227,7 +227,7 @@ void WindowHost::Pump(Platform& p) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    Painted = false;
+                    Shown.Painted = false;
                 break;
             default:
                 break;
@@ -291,32 +291,12 @@ void WindowHost::Paint(const Platform& p, int phase) {
 void WindowHost::Present(const Platform& p) {
     if (Window == nullptr) return;
     const std::int64_t now = MonotonicMs();
-    if (Painted && now - LastPaintMs < kPaintIntervalMs) return;
-    const int phase = static_cast<int>((now / kCursorHalfPeriodMs) % 2 == 0) |
-                      static_cast<int>((now / kBlinkHalfPeriodMs) % 2 == 0) << 1;
-    const bool pointer = PointerVisible(p);
-    const int cursor = p.Screen.CursorRow * 256 + p.Screen.CursorColumn;
-    bool blinking = false;
-    for (const Cell& c : p.Screen.Cells) blinking |= (c.Attr & 0x80) != 0;
-    // The cursor blinks always; the character blink matters only when a cell blinks.
-    const int shownPhase = phase & (blinking ? 3 : 1);
-    const bool changed =
-        !Painted || p.Screen.Cells != ShownCells || p.Video.Loaded.Glyphs != ShownGlyphs ||
-        p.Video.CellWidth != ShownCellWidth || shownPhase != ShownPhase || cursor != ShownCursor ||
-        pointer != ShownPointer ||
-        (pointer && (p.Mouse.State.X / 8 != ShownMouse.X / 8 || p.Mouse.State.Y / 8 != ShownMouse.Y / 8));
-    if (!changed) return;
-    if (pointer != ShownPointer || !Painted) SDL_ShowCursor(pointer ? SDL_DISABLE : SDL_ENABLE);
-    ShownCells = p.Screen.Cells;
-    ShownGlyphs = p.Video.Loaded.Glyphs;
-    ShownCellWidth = p.Video.CellWidth;
-    ShownPhase = shownPhase;
-    ShownCursor = cursor;
-    ShownPointer = pointer;
-    ShownMouse = p.Mouse.State;
-    Painted = true;
+    if (Shown.Painted && now - LastPaintMs < kPaintIntervalMs) return;
+    const PictureUpdate u = TakePicture(Shown, p, now);
+    if (!u.Changed) return;
+    if (u.PointerChanged) SDL_ShowCursor(u.Pointer ? SDL_DISABLE : SDL_ENABLE);
     LastPaintMs = now;
-    Paint(p, phase | (blinking ? 0 : 2));
+    Paint(p, u.Phase | (u.Blinking ? 0 : 2));
 }
 
 bool WindowHost::ReadWindowPixels(PixelImage& image) const {

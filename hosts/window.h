@@ -65,12 +65,7 @@ class WindowHost : public Host {
     PixelImage Image;
     std::int64_t LastPaintMs = -1000;
     // What the picture was drawn from, to repaint only when something changed.
-    std::array<Cell, kScreenColumns * kScreenRows> ShownCells{};
-    std::array<std::array<std::uint8_t, kMaxCellHeight>, 256> ShownGlyphs{};
-    int ShownCellWidth = 0, ShownPhase = -1, ShownCursor = -1;
-    MouseState ShownMouse{};
-    bool ShownPointer = false;
-    bool Painted = false;
+    ShownPicture Shown;
     bool SkipText = false;    // the key just handled must not come again as text
     bool QuitQueued = false;  // the window was closed
     int MouseButtons = 0;

@@ -126,4 +126,30 @@ bool SaveScreenPng(const Platform& p, const std::string& path) {
 
 #endif
 
+PictureUpdate TakePicture(ShownPicture& shown, const Platform& p, std::int64_t nowMs) {
+    PictureUpdate u;
+    u.Phase = static_cast<int>((nowMs / kCursorHalfPeriodMs) % 2 == 0) |
+              static_cast<int>((nowMs / kBlinkHalfPeriodMs) % 2 == 0) << 1;
+    u.Pointer = PointerVisible(p);
+    const int cursor = p.Screen.CursorRow * 256 + p.Screen.CursorColumn;
+    for (const Cell& c : p.Screen.Cells) u.Blinking |= (c.Attr & 0x80) != 0;
+    // The cursor blinks always; the character blink matters only when a cell blinks.
+    const int shownPhase = u.Phase & (u.Blinking ? 3 : 1);
+    u.PointerChanged = !shown.Painted || u.Pointer != shown.Pointer;
+    u.Changed =
+        u.PointerChanged || p.Screen.Cells != shown.Cells || p.Video.Loaded.Glyphs != shown.Glyphs ||
+        p.Video.CellWidth != shown.CellWidth || shownPhase != shown.Phase || cursor != shown.Cursor ||
+        (u.Pointer && (p.Mouse.State.X / 8 != shown.Mouse.X / 8 || p.Mouse.State.Y / 8 != shown.Mouse.Y / 8));
+    if (!u.Changed) return u;
+    shown.Cells = p.Screen.Cells;
+    shown.Glyphs = p.Video.Loaded.Glyphs;
+    shown.CellWidth = p.Video.CellWidth;
+    shown.Phase = shownPhase;
+    shown.Cursor = cursor;
+    shown.Pointer = u.Pointer;
+    shown.Mouse = p.Mouse.State;
+    shown.Painted = true;
+    return u;
+}
+
 }  // namespace velmarik

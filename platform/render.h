@@ -56,6 +56,25 @@ inline constexpr std::size_t kMaxFrameBytes =
     std::size_t{kScreenColumns} * 9 * kScreenRows * kMaxCellHeight * 4;
 bool RenderScreenRgba(const Platform& p, bool cursorOn, bool blinkOff, std::span<std::uint8_t> out,
                       int& width, int& height);
+
+// What a pixel host (the window, the page) last showed, so that it draws a frame only when the picture would
+// change: the cells, the glyphs, the cell width, the blink phase, the text cursor and the pointer's cell.
+struct ShownPicture {
+    std::array<Cell, kScreenColumns * kScreenRows> Cells{};
+    std::array<std::array<std::uint8_t, kMaxCellHeight>, 256> Glyphs{};
+    int CellWidth = 0, Phase = -1, Cursor = -1;
+    MouseState Mouse{};
+    bool Pointer = false;
+    bool Painted = false;
+};
+struct PictureUpdate {
+    bool Changed = false;         // the picture differs from the one shown, which `shown` now records
+    bool PointerChanged = false;  // the pointer was shown or hidden (or nothing was shown before)
+    bool Pointer = false;         // the pointer is shown
+    bool Blinking = false;        // some cell blinks
+    int Phase = 0;                // bit 0 the cursor's on half, bit 1 the characters' on half, at `nowMs`
+};
+PictureUpdate TakePicture(ShownPicture& shown, const Platform& p, std::int64_t nowMs);
 // Not in the browser build, which has no libpng.
 bool WritePng(const PixelImage& image, const std::string& path);
 bool SaveScreenPng(const Platform& p, const std::string& path);
