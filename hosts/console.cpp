@@ -112,17 +112,27 @@ std::int64_t Now() {
     return MonotonicMs();
 }
 
+// The keyboard's own scan codes of F11 and F12 (F1..F10 are the BIOS codes themselves).
+constexpr std::uint8_t kKeyboardF11 = 87;
+constexpr std::uint8_t kKeyboardF12 = 88;
+
 // The scan code that the BIOS reports for a function key (F1-F12) with its shift keys, from the key's own.
 std::uint8_t FunctionKeyCode(std::uint8_t scan, DWORD state) {
     const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
     const bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
     const bool shift = (state & SHIFT_PRESSED) != 0;
-    if (scan >= 59 && scan <= 68) {
-        const int f = scan - 59;
-        return static_cast<std::uint8_t>(alt ? 104 + f : ctrl ? 94 + f : shift ? 84 + f : scan);
+    if (scan >= keys::kF1 && scan <= keys::kF10) {
+        const int f = scan - keys::kF1;
+        return static_cast<std::uint8_t>(alt     ? keys::kAltF1 + f
+                                         : ctrl  ? keys::kCtrlF1 + f
+                                         : shift ? keys::kShiftF1 + f
+                                                 : scan);
     }
-    const int f = scan - 87;  // F11, F12
-    return static_cast<std::uint8_t>(alt ? 139 + f : ctrl ? 137 + f : shift ? 135 + f : 133 + f);
+    const int f = scan - kKeyboardF11;  // F11, F12
+    return static_cast<std::uint8_t>(alt     ? keys::kAltF11 + f
+                                     : ctrl  ? keys::kCtrlF11 + f
+                                     : shift ? keys::kShiftF11 + f
+                                             : keys::kF11 + f);
 }
 
 bool IsModifierKey(WORD vk) {
@@ -161,8 +171,10 @@ bool PcKeyOf(const KEY_EVENT_RECORD& key, KeyPress& out) {
     const bool altGr = (state & RIGHT_ALT_PRESSED) != 0 && (state & LEFT_CTRL_PRESSED) != 0;
     const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 && !(altGr && ch != 0);
     if ((vk >= VK_F1 && vk <= VK_F10) || vk == VK_F11 || vk == VK_F12) {
-        const std::uint8_t own =
-            scan != 0 ? scan : static_cast<std::uint8_t>(vk <= VK_F10 ? 59 + vk - VK_F1 : 87 + vk - VK_F11);
+        const std::uint8_t own = scan != 0      ? scan
+                                 : vk <= VK_F10 ? static_cast<std::uint8_t>(keys::kF1 + vk - VK_F1)
+                                 : vk == VK_F11 ? kKeyboardF11
+                                                : kKeyboardF12;
         out = {FunctionKeyCode(own, state), 0};
         return true;
     }

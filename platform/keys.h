@@ -25,6 +25,13 @@ inline constexpr std::uint8_t kF9 = 67;
 inline constexpr std::uint8_t kF10 = 68;
 inline constexpr std::uint8_t kF11 = 133;
 inline constexpr std::uint8_t kF12 = 134;
+// With a shift key the BIOS reports other codes: F1..F10 from these on, F11 and F12 from the F11 ones.
+inline constexpr std::uint8_t kShiftF1 = 84;
+inline constexpr std::uint8_t kCtrlF1 = 94;
+inline constexpr std::uint8_t kAltF1 = 104;
+inline constexpr std::uint8_t kShiftF11 = 135;
+inline constexpr std::uint8_t kCtrlF11 = 137;
+inline constexpr std::uint8_t kAltF11 = 139;
 inline constexpr std::uint8_t kHome = 71;
 inline constexpr std::uint8_t kUp = 72;
 inline constexpr std::uint8_t kPageUp = 73;
