@@ -1,43 +1,19 @@
 #include "hosts/browser_events.h"
 
 #include <algorithm>
-#include <span>
+#include <optional>
 
 #include "hosts/key_map.h"
-#include "hosts/terminal_input.h"
 #include "platform/keys.h"
+#include "platform/typed_keys.h"
 
 namespace velmarik {
 
 namespace {
 
+// The character read as the terminal's text is: code page 437 where it has the character.
 void PushText(Platform& p, char32_t c) {
-    // The character as UTF-8, read as the terminal's text is: code page 437 where it has the character.
-    std::uint8_t bytes[4];
-    std::size_t n = 0;
-    if (c < 0x80) {
-        bytes[n++] = static_cast<std::uint8_t>(c);
-    } else if (c < 0x800) {
-        bytes[n++] = static_cast<std::uint8_t>(0xC0 | c >> 6);
-        bytes[n++] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        bytes[n++] = static_cast<std::uint8_t>(0xE0 | c >> 12);
-        bytes[n++] = static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F));
-        bytes[n++] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    } else if (c < 0x110000) {
-        bytes[n++] = static_cast<std::uint8_t>(0xF0 | c >> 18);
-        bytes[n++] = static_cast<std::uint8_t>(0x80 | (c >> 12 & 0x3F));
-        bytes[n++] = static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F));
-        bytes[n++] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    }
-    std::span<const std::uint8_t> rest(bytes, n);
-    while (!rest.empty()) {
-        TerminalEvent key;
-        const std::size_t taken = DecodeTerminalInput(rest, false, key);
-        if (taken == 0) break;
-        if (key.Kind == TerminalEvent::Type::kKey) PushKey(p, key.ScanCode, key.CharCode);
-        rest = rest.subspan(taken);
-    }
+    if (const std::optional<KeyPress> key = TextKey(c)) PushKey(p, key->ScanCode, key->CharCode);
 }
 
 }  // namespace

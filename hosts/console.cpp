@@ -8,9 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "hosts/terminal_input.h"
+#include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/render.h"
+#include "platform/typed_keys.h"
 
 namespace velmarik {
 
@@ -154,7 +155,7 @@ bool IsModifierKey(WORD vk) {
 
 // One key event as the PC keyboard service would report it; false for none (a shift key, a key up, a
 // character that code page 437 has not).
-bool PcKeyOf(const KEY_EVENT_RECORD& key, KeyPress& out) {
+bool KeyPressOf(const KEY_EVENT_RECORD& key, KeyPress& out) {
     const WORD vk = key.wVirtualKeyCode;
     const auto scan = static_cast<std::uint8_t>(key.wVirtualScanCode);
     char32_t ch = key.uChar.UnicodeChar;
@@ -202,7 +203,7 @@ bool PcKeyOf(const KEY_EVENT_RECORD& key, KeyPress& out) {
     if (byte < 0) return false;
     // The scan code the console reports, or, where it has none (a character pasted or sent by a terminal
     // that wine's console reads), the key that bears the character.
-    std::uint8_t code = scan != 0 ? scan : CharacterKey(ch).ScanCode;
+    std::uint8_t code = scan != 0 ? scan : CharacterKey(ch).value_or(KeyPress{}).ScanCode;
     if (vk == VK_TAB && (state & SHIFT_PRESSED) != 0) {
         out = {keys::kTab, 0};
         return true;
@@ -363,7 +364,7 @@ void ConsoleHost::ReadInput(Platform& p, int timeoutMs) {
         const INPUT_RECORD& r = records[i];
         if (r.EventType == KEY_EVENT) {
             KeyPress key;
-            if (!PcKeyOf(r.Event.KeyEvent, key)) continue;
+            if (!KeyPressOf(r.Event.KeyEvent, key)) continue;
             for (WORD repeat = std::max<WORD>(1, r.Event.KeyEvent.wRepeatCount); repeat > 0; --repeat)
                 PushKey(p, key.ScanCode, key.CharCode);
         } else if (r.EventType == MOUSE_EVENT) {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "hosts/terminal_input.h"
 #include "platform/keys.h"
+#include "platform/typed_keys.h"
 
 namespace velmarik {
 

@@ -1,6 +1,6 @@
 // The keys that carry no text (Enter, the arrows, F1-F12 ...) and the PC keys they give, in one table for
 // the hosts that get named keys from their system: the window (SDL) and the browser (the DOM's key names,
-// which are the names here). Keys with text come through the terminal decoder, Alt and Ctrl combinations
+// which are the names here). Keys with text come as text (platform/typed_keys.h), Alt and Ctrl combinations
 // through TranslateKeyCombination.
 #pragma once
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/typed_keys.h"
 
 namespace velmarik {
 
@@ -71,61 +71,18 @@ TerminalEvent Key(std::uint8_t scanCode, std::uint8_t charCode) {
     return e;
 }
 
+TerminalEvent KeyOf(const std::optional<KeyPress>& key) {
+    return key ? Key(key->ScanCode, key->CharCode) : TerminalEvent{};
+}
+
 TerminalEvent AltKey(int ch) {
     std::uint8_t scan = AltScanCode(ch);
     return scan != 0 ? Key(scan, 0) : TerminalEvent{};
 }
 
-// Umlauts and ß carry the scan codes of their keys on a German keyboard.
-std::uint8_t ScanCodeOfByte(int cp437) {
-    switch (cp437) {
-        case 0x84:  // ä
-        case 0x8E:  // Ä
-            return 40;
-        case 0x94:  // ö
-        case 0x99:  // Ö
-            return 39;
-        case 0x81:  // ü
-        case 0x9A:  // Ü
-            return 26;
-        case 0xE1:  // ß
-            return 12;
-        default:
-            return keys::ScanCodeOf(cp437);
-    }
-}
-
 // A character typed on its own (or reported by CSI u): control characters as the keys that give them.
 TerminalEvent CharKey(char32_t ch) {
-    switch (ch) {
-        case 13:
-        case 10:
-            return Key(keys::kEnter, 13);
-        case 8:
-        case 127:
-            return Key(keys::kBackspace, 8);
-        case 9:
-            return Key(keys::kTab, 9);
-        case 27:
-            return Key(keys::kEscape, 27);
-        case 28:  // Ctrl+\, the terminal's quit key, stands in for Ctrl+Break
-            return Key(0, 0);
-        case 0:  // Ctrl+@ (Ctrl+2)
-            return Key(3, 0);
-        case 29:
-            return Key(27, 29);
-        case 30:
-            return Key(7, 30);
-        case 31:
-            return Key(12, 31);
-        default:
-            break;
-    }
-    if (ch < 27) return Key(keys::ScanCodeOf(static_cast<int>('A' + ch - 1)), static_cast<std::uint8_t>(ch));
-    if (ch < 127) return Key(keys::ScanCodeOf(static_cast<int>(ch)), static_cast<std::uint8_t>(ch));
-    int byte = CodePage437Byte(ch);
-    if (byte < 0) return {};
-    return Key(ScanCodeOfByte(byte), static_cast<std::uint8_t>(byte));
+    return KeyOf(CharacterKey(ch));
 }
 
 // A key with modifiers (CSI code ; mods u, or CSI 27 ; mods ; code ~): mods - 1 has 2 for Alt, 4 for Ctrl.
@@ -266,45 +223,6 @@ int Utf8Length(std::uint8_t lead) {
 
 }  // namespace
 
-TerminalEvent CharacterKey(char32_t ch) {
-    return CharKey(ch);
-}
-
-std::uint8_t AltScanCode(int ch) {
-    if (ch >= '1' && ch <= '9') return static_cast<std::uint8_t>(120 + ch - '1');
-    if (ch == '0') return 129;
-    bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
-    if (letter || ch == '+' || ch == '-') return keys::ScanCodeOf(ch);
-    return 0;
-}
-
-TerminalEvent EightBitMetaKey(char32_t ch) {
-    if (ch < 0xA0 || ch > 0xFF) return {};
-    // What a German keyboard types as a character of its own stays that character.
-    switch (ch) {
-        case U'\u00E4':  // ä
-        case U'\u00C4':  // Ä
-        case U'\u00F6':  // ö
-        case U'\u00D6':  // Ö
-        case U'\u00B0':  // °
-        case U'\u00B2':  // ²
-        case U'\u00B3':  // ³
-        case U'\u00B4':  // ´
-        case U'\u00B5':  // µ
-            return {};
-        default:
-            break;
-    }
-    return AltKey(static_cast<int>(ch & 0x7F));
-}
-
-int CodePage437Byte(char32_t ch) {
-    if (ch == 0) return -1;
-    for (std::size_t i = 1; i < CodePage437.size(); ++i)
-        if (CodePage437[i] == ch) return static_cast<int>(i);
-    return -1;
-}
-
 std::size_t DecodeTerminalInput(Bytes b, bool more, TerminalEvent& e) {
     e = TerminalEvent{};
     const std::size_t n = b.size();
@@ -337,8 +255,7 @@ std::size_t DecodeTerminalInput(Bytes b, bool more, TerminalEvent& e) {
         if (have == static_cast<std::size_t>(length)) {
             char32_t cp = c & (0x7F >> length);
             for (std::size_t k = 1; k < have; ++k) cp = cp << 6 | (b[k] & 0x3F);
-            e = EightBitMetaKey(cp);
-            if (e.Kind == TerminalEvent::Type::kNone) e = CharKey(cp);
+            e = KeyOf(TextKey(cp));
             return have;
         }
         if (have == n && more) return 0;

@@ -23,23 +23,6 @@ struct TerminalEvent {
     friend bool operator==(const TerminalEvent&, const TerminalEvent&) = default;
 };
 
-// The scan code that Alt with this character gives: the key that bears it on a German keyboard, whatever
-// keyboard sent it (Alt+Z 21, Alt++ 27, Alt+- 53), digits as the BIOS reports Alt+1 .. Alt+0 (120-129);
-// 0 for characters without an Alt key.
-std::uint8_t AltScanCode(int ch);
-
-// A terminal that sends Meta as the eighth bit in a UTF-8 locale (xterm's default) sends Alt+B as the
-// character U+00E2: the Alt key of a character from U+00A0 to U+00FF whose lower seven bits name one.
-// The letters and signs of a German keyboard (ä, Ö, °, µ ...) stay what they are. No key otherwise.
-TerminalEvent EightBitMetaKey(char32_t ch);
-
-// The key that gives this character when it is typed on its own (control characters as the keys that
-// give them); no key for a character that code page 437 has not.
-TerminalEvent CharacterKey(char32_t ch);
-
-// The code page 437 byte that shows this Unicode character, or -1 when code page 437 has none.
-int CodePage437Byte(char32_t ch);
-
 // Decodes the first event at the front of `bytes` and returns how many bytes it took: at least one
 // whenever bytes are there, except that 0 means the bytes begin a sequence that is not complete yet.
 // With `more` false no more bytes are coming soon, so an unfinished start is taken as it stands: a lone

@@ -10,12 +10,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "hosts/key_map.h"
-#include "hosts/terminal_input.h"
 #include "platform/keys.h"
+#include "platform/typed_keys.h"
 
 namespace velmarik {
 
@@ -202,11 +203,10 @@ void WindowHost::Pump(Platform& p) {
                 const auto* text = reinterpret_cast<const std::uint8_t*>(e.text.text);
                 std::span<const std::uint8_t> bytes(text, std::strlen(e.text.text));
                 while (!bytes.empty()) {
-                    TerminalEvent key;
-                    std::size_t taken = DecodeTerminalInput(bytes, false, key);
-                    if (taken == 0) break;
-                    if (key.Kind == TerminalEvent::Type::kKey) PushKeyEvent(p, key.ScanCode, key.CharCode);
-                    bytes = bytes.subspan(taken);
+                    char32_t ch = 0;
+                    bytes = bytes.subspan(DecodeUtf8(bytes, ch));
+                    if (const std::optional<KeyPress> key = TextKey(ch); ch != 0 && key)
+                        PushKeyEvent(p, key->ScanCode, key->CharCode);
                 }
                 break;
             }

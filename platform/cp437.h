@@ -1,9 +1,10 @@
 // Code page 437, the character set of the PC text screen: the Unicode character that each byte shows,
 // including the graphics of the codes below 32 (16 is the right-pointing triangle). Hosts that draw text
-// through Unicode and the base font reader use it.
+// through Unicode and the base font reader use it, and hosts that read text the way back.
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace velmarik {
 
@@ -29,5 +30,14 @@ inline constexpr std::array<char32_t, 256> CodePage437{
     0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7,
     0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// The way back: the code page 437 byte that shows this Unicode character, or -1 when code page 437 has
+// none (byte 0, the empty cell, stands for no character).
+constexpr int CodePage437Byte(char32_t ch) {
+    if (ch == 0) return -1;
+    for (std::size_t i = 1; i < CodePage437.size(); ++i)
+        if (CodePage437[i] == ch) return static_cast<int>(i);
+    return -1;
+}
 
 }  // namespace velmarik

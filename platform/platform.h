@@ -62,6 +62,7 @@ struct VideoAdapter {
 struct KeyPress {
     std::uint8_t ScanCode = 0;
     std::uint8_t CharCode = 0;
+    friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 
 inline constexpr int kKeyQueueSize = 64;

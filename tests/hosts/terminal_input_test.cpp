@@ -185,19 +185,6 @@ TEST(TerminalInput, AltKeysGiveTheScanCodesOfTheShortcuts) {
     }
 }
 
-TEST(TerminalInput, AltScanCodesFollowTheShortcutTable) {
-    // The letters and signs the entry turns back into text, and a sign without an Alt key.
-    const std::pair<char, int> table[] = {{'Q', 16}, {'E', 18}, {'T', 20}, {'Z', 21}, {'I', 23},
-                                          {'+', 27}, {'A', 30}, {'S', 31}, {'V', 47}, {'B', 48},
-                                          {'N', 49}, {'M', 50}, {'-', 53}, {'#', 0},  {'[', 0}};
-    for (auto [ch, scan] : table) {
-        EXPECT_EQ(AltScanCode(ch), scan) << ch;
-        if (ch >= 'A' && ch <= 'Z') {
-            EXPECT_EQ(AltScanCode(ch + 32), scan) << ch;
-        }
-    }
-}
-
 // Reports that are not keys must not become keys: a stray key would stop a thinking program.
 TEST(TerminalInput, ReportsAndUnknownSequencesGiveNoKey) {
     const std::string_view inputs[] = {
