@@ -25,8 +25,6 @@ namespace {
 // A repaint of the whole picture costs a few milliseconds with a software renderer: at most 30 a second
 // keep a thinking program's changes live without slowing its search much.
 constexpr int kPaintIntervalMs = 33;
-// The cursor of the colour text mode: pixel rows 13 and 14 of a 16-row cell (11 and 12 of 14).
-constexpr int kCursorRowsFromBottom = 3;
 constexpr int kToneAmplitude = 4000;
 
 // ALSA writes its complaints about a machine without a sound device (eight lines of them) straight to
@@ -245,33 +243,8 @@ void WindowHost::Idle(Platform& p, int maxMs) {
 
 // --- Output ---------------------------------------------------------------------------------------
 
-void WindowHost::Paint(const Platform& p, int phase) {
-    RenderScreen(p, Image);
-    const int cellWidth = p.Video.CellWidth, cellHeight = p.Video.Loaded.Height;
-    // Blinking characters show only their background in the off half of the blink.
-    if ((phase & 2) == 0) {
-        for (int row = 1; row <= kScreenRows; ++row) {
-            for (int column = 1; column <= kScreenColumns; ++column) {
-                const Cell cell = p.Screen.At(column, row);
-                if ((cell.Attr & 0x80) == 0) continue;
-                const Rgb bg = TextPalette[Background(cell.Attr)];
-                for (int k = 0; k < cellHeight; ++k)
-                    for (int l = 0; l < cellWidth; ++l)
-                        Image.Pixels[static_cast<std::size_t>(((row - 1) * cellHeight + k) * Image.Width +
-                                                              (column - 1) * cellWidth + l)] = bg;
-            }
-        }
-    }
-    // The text cursor, an underline in the colour of its cell.
-    if ((phase & 1) != 0) {
-        const int column = std::clamp(p.Screen.CursorColumn, 1, kScreenColumns);
-        const int row = std::clamp(p.Screen.CursorRow, 1, kScreenRows);
-        const Rgb fg = TextPalette[Foreground(p.Screen.At(column, row).Attr)];
-        for (int k = cellHeight - kCursorRowsFromBottom; k < cellHeight - 1; ++k)
-            for (int l = 0; l < cellWidth; ++l)
-                Image.Pixels[static_cast<std::size_t>(((row - 1) * cellHeight + k) * Image.Width +
-                                                      (column - 1) * cellWidth + l)] = fg;
-    }
+void WindowHost::Paint(const Platform& p, BlinkPhase blink) {
+    RenderScreen(p, Image, blink);
     if (Texture == nullptr || TextureWidth != Image.Width || TextureHeight != Image.Height) {
         if (Texture != nullptr) SDL_DestroyTexture(Texture);
         Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, Image.Width,
@@ -296,7 +269,7 @@ void WindowHost::Present(const Platform& p) {
     if (!u.Changed) return;
     if (u.PointerChanged) SDL_ShowCursor(u.Pointer ? SDL_DISABLE : SDL_ENABLE);
     LastPaintMs = now;
-    Paint(p, u.Phase | (u.Blinking ? 0 : 2));
+    Paint(p, u.Blink());
 }
 
 bool WindowHost::ReadWindowPixels(PixelImage& image) const {

@@ -46,7 +46,7 @@ class WindowHost : public Host {
     const PixelImage& Picture() const { return Image; }
 
   private:
-    void Paint(const Platform& p, int phase);
+    void Paint(const Platform& p, BlinkPhase blink);
     void PushKeyEvent(Platform& p, std::uint8_t scanCode, std::uint8_t charCode);
     void PushMouse(Platform& p, int x, int y, int buttons, bool motionOnly);
     void OpenAudio();

@@ -49,40 +49,43 @@ void DrawCells(const Platform& p, bool blinkOff, Put&& put) {
     }
 }
 
+// Every pixel of the frame in `blink`'s phase: the cells, then the text cursor over them.
+template <class Put>
+void DrawFrame(const Platform& p, BlinkPhase blink, Put&& put) {
+    DrawCells(p, blink.CharactersOff, put);
+    if (!blink.CursorOn) return;
+    // The cursor of the colour text mode: an underline in its cell's colour, pixel rows 13 and 14 of a
+    // 16-row cell (11 and 12 of 14).
+    const int cellWidth = p.Video.CellWidth, cellHeight = p.Video.Loaded.Height;
+    const int column = std::clamp(p.Screen.CursorColumn, 1, kScreenColumns);
+    const int row = std::clamp(p.Screen.CursorRow, 1, kScreenRows);
+    const Rgb fg = TextPalette[Foreground(p.Screen.At(column, row).Attr)];
+    for (int k = cellHeight - 3; k < cellHeight - 1; ++k)
+        for (int l = 0; l < cellWidth; ++l) put((column - 1) * cellWidth + l, (row - 1) * cellHeight + k, fg);
+}
+
 }  // namespace
 
-void RenderScreen(const Platform& p, PixelImage& image) {
+void RenderScreen(const Platform& p, PixelImage& image, BlinkPhase blink) {
     image.Width = kScreenColumns * p.Video.CellWidth;
     image.Height = kScreenRows * p.Video.Loaded.Height;
     image.Pixels.assign(static_cast<std::size_t>(image.Width * image.Height), Rgb{});
     Rgb* out = image.Pixels.data();
     const int width = image.Width;
-    DrawCells(p, false, [out, width](int x, int y, Rgb c) { out[y * width + x] = c; });
+    DrawFrame(p, blink, [out, width](int x, int y, Rgb c) { out[y * width + x] = c; });
 }
 
-bool RenderScreenRgba(const Platform& p, bool cursorOn, bool blinkOff, std::span<std::uint8_t> out,
-                      int& width, int& height) {
-    const int cellWidth = p.Video.CellWidth, cellHeight = p.Video.Loaded.Height;
-    width = kScreenColumns * cellWidth;
-    height = kScreenRows * cellHeight;
+bool RenderScreenRgba(const Platform& p, BlinkPhase blink, std::span<std::uint8_t> out, int& width,
+                      int& height) {
+    width = kScreenColumns * p.Video.CellWidth;
+    height = kScreenRows * p.Video.Loaded.Height;
     if (out.size() < static_cast<std::size_t>(width * height * 4)) return false;
     std::uint8_t* bytes = out.data();
     const int w = width;
-    auto put = [bytes, w](int x, int y, Rgb c) {
+    DrawFrame(p, blink, [bytes, w](int x, int y, Rgb c) {
         std::uint8_t* px = bytes + static_cast<std::ptrdiff_t>((y * w + x) * 4);
         px[0] = c.R, px[1] = c.G, px[2] = c.B, px[3] = 0xFF;
-    };
-    DrawCells(p, blinkOff, put);
-    if (cursorOn) {
-        // The cursor of the colour text mode: an underline in its cell's colour, pixel rows 13 and 14 of a
-        // 16-row cell (11 and 12 of 14).
-        const int column = std::clamp(p.Screen.CursorColumn, 1, kScreenColumns);
-        const int row = std::clamp(p.Screen.CursorRow, 1, kScreenRows);
-        const Rgb fg = TextPalette[Foreground(p.Screen.At(column, row).Attr)];
-        for (int k = cellHeight - 3; k < cellHeight - 1; ++k)
-            for (int l = 0; l < cellWidth; ++l)
-                put((column - 1) * cellWidth + l, (row - 1) * cellHeight + k, fg);
-    }
+    });
     return true;
 }
 

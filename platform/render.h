@@ -44,18 +44,24 @@ struct PixelImage {
     const Rgb& At(int x, int y) const { return Pixels[static_cast<std::size_t>(y * Width + x)]; }
 };
 
-void RenderScreen(const Platform& p, PixelImage& image);
 // A VGA runs its text mode at 70 frames a second: the cursor blinks every 8 frames, blinking characters
 // every 16.
 inline constexpr int kCursorHalfPeriodMs = 8 * 1000 / 70;
 inline constexpr int kBlinkHalfPeriodMs = 16 * 1000 / 70;
-// The same pixels as RGBA bytes, row by row, for a host that hands them to a canvas as they are, with the
-// text cursor (`cursorOn`) and blinking characters in their off half (`blinkOff`) as a VGA shows them.
-// Sets the picture's size; false when `out` is too small for it (kMaxFrameBytes always suffices).
+// Where the blink stands in the frame drawn: the text cursor in its on half, blinking characters in their
+// off half (showing only their background). A still picture (the README's, a test's) has neither.
+struct BlinkPhase {
+    bool CursorOn = false;
+    bool CharactersOff = false;
+};
+
+void RenderScreen(const Platform& p, PixelImage& image, BlinkPhase blink = {});
+// The same pixels as RGBA bytes, row by row, for a host that hands them to a canvas as they are. Sets the
+// picture's size; false when `out` is too small for it (kMaxFrameBytes always suffices).
 inline constexpr std::size_t kMaxFrameBytes =
     std::size_t{kScreenColumns} * 9 * kScreenRows * kMaxCellHeight * 4;
-bool RenderScreenRgba(const Platform& p, bool cursorOn, bool blinkOff, std::span<std::uint8_t> out,
-                      int& width, int& height);
+bool RenderScreenRgba(const Platform& p, BlinkPhase blink, std::span<std::uint8_t> out, int& width,
+                      int& height);
 
 // What a pixel host (the window, the page) last showed, so that it draws a frame only when the picture would
 // change: the cells, the glyphs, the cell width, the blink phase, the text cursor and the pointer's cell.
@@ -73,6 +79,8 @@ struct PictureUpdate {
     bool Pointer = false;         // the pointer is shown
     bool Blinking = false;        // some cell blinks
     int Phase = 0;                // bit 0 the cursor's on half, bit 1 the characters' on half, at `nowMs`
+    // The phase to draw the picture in.
+    BlinkPhase Blink() const { return {(Phase & 1) != 0, Blinking && (Phase & 2) == 0}; }
 };
 PictureUpdate TakePicture(ShownPicture& shown, const Platform& p, std::int64_t nowMs);
 // Not in the browser build, which has no libpng.

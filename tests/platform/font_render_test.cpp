@@ -152,6 +152,57 @@ TEST(Render, DrawsCellsThroughTheFontInTheTextColours) {
     EXPECT_EQ(image.At(15, 0), TextPalette[7]);
 }
 
+// The window draws RGB, the page RGBA, both through RenderScreen's one path: the same pixels in every
+// phase of the blink, with blinking characters gone in their off half and the cursor an underline.
+TEST(Render, BlinkAndCursorAreDrawnAlikeForEveryHost) {
+    Platform p;
+    Font font;
+    font.Glyphs['A'].fill(0xFF);
+    InstallBaseFont(p, font);
+    SetCharacterClocking(p, 8);
+    p.Screen.At(1, 1) = Cell{'A', 0x9E};  // blinking yellow on blue
+    p.Screen.At(2, 1) = Cell{'A', 0x1E};  // the same, steady
+    p.Screen.At(5, 3) = Cell{' ', 0x2C};  // light red on green, where the cursor stands
+    p.Screen.CursorColumn = 5;
+    p.Screen.CursorRow = 3;
+    struct Case {
+        BlinkPhase Blink;
+        int BlinkingColour, CursorColour;
+    };
+    const Case cases[] = {
+        {{false, false}, 14, 2},
+        {{true, false}, 14, 12},
+        {{false, true}, 1, 2},
+        {{true, true}, 1, 12},
+    };
+    std::vector<std::uint8_t> frame(kMaxFrameBytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "cursor " << c.Blink.CursorOn << ", off " << c.Blink.CharactersOff);
+        PixelImage image;
+        RenderScreen(p, image, c.Blink);
+        EXPECT_EQ(image.At(3, 5), TextPalette[static_cast<std::size_t>(c.BlinkingColour)]);
+        EXPECT_EQ(image.At(8 + 3, 5), TextPalette[14]);  // the steady cell
+        for (int k = 0; k < 16; ++k) {
+            const bool underline = k == 13 || k == 14;
+            EXPECT_EQ(image.At(4 * 8 + 2, 2 * 16 + k),
+                      TextPalette[static_cast<std::size_t>(underline ? c.CursorColour : 2)])
+                << "row " << k;
+        }
+        int width = 0, height = 0;
+        ASSERT_TRUE(RenderScreenRgba(p, c.Blink, frame, width, height));
+        ASSERT_EQ(width, image.Width);
+        ASSERT_EQ(height, image.Height);
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* px = &frame[static_cast<std::size_t>((y * width + x) * 4)];
+                differing += Rgb{px[0], px[1], px[2]} != image.At(x, y) || px[3] != 0xFF;
+            }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(Render, ThePointerShowsThroughItsMasks) {
     Platform p;
     SetCharacterClocking(p, 8);

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         p.Screen.Cells[i] = {bytes[2 * i], bytes[2 * i + 1]};
     std::vector<std::uint8_t> frame(kMaxFrameBytes);
     int width = 0, height = 0;
-    RenderScreenRgba(p, false, false, frame, width, height);
+    RenderScreenRgba(p, {}, frame, width, height);
     std::FILE* out = std::fopen(argv[2], "wb");
     const auto size = static_cast<std::size_t>(width * height * 4);
     const bool written = out != nullptr && std::fwrite(frame.data(), 1, size, out) == size;
