@@ -28,12 +28,12 @@ void RedrawBoard(Program& program) {
 
 // "Move": the player's move, unless Multi, answered by the program. Typed by hand the word may name a
 // move parsed for another position, so it is played only when it is legal here and now.
-void CarryOutMove(Program& program) {
-    if (!PlayerMoveLegalNow(program.Game, program.Pos)) return;
+GameMode CarryOutMove(Program& program) {
+    if (!PlayerMoveLegalNow(program.Game, program.Pos)) return GameMode::kAwaitInput;
     DiscardRedoMoves(program.Pos);
     PlayPlayerMove(program);
     CommitMove(program.Pos);
-    if (!program.Game.Search.Multi) program.Game.Mode = GameMode::kProgramTurn;
+    return program.Game.Search.Multi ? GameMode::kAwaitInput : GameMode::kProgramTurn;
 }
 
 // A new game as the command N starts it.
@@ -169,7 +169,7 @@ EntryResult ShowValues(Program& program) {
     return EntryResult::kEntered;
 }
 
-EntryResult ExecuteCommand(Program& program) {
+NextMode ExecuteCommand(Program& program) {
     Platform& p = program.Machine;
     InputState& in = program.Input;
     GameState& g = program.Game;
@@ -181,15 +181,15 @@ EntryResult ExecuteCommand(Program& program) {
     } else {
         MatchMainCommand(in);
     }
-    g.Mode = GameMode::kAwaitInput;
+    GameMode next = GameMode::kAwaitInput;
     switch (in.CommandCode) {
         case Command::kMove:
-            CarryOutMove(program);
+            next = CarryOutMove(program);
             break;
         case Command::kZeit: {
             const EntryResult result = TimeDialog(program);
             in.CommandCode = Command::kNone;
-            if (result == EntryResult::kStopProgram) return result;
+            if (result == EntryResult::kStopProgram) return std::nullopt;
             break;
         }
         case Command::kTakeBack:
@@ -209,17 +209,18 @@ EntryResult ExecuteCommand(Program& program) {
         case Command::kEdit: {
             const EntryResult result = PositionEditor(program);
             in.CommandCode = Command::kNone;
-            if (result == EntryResult::kStopProgram) return result;
+            if (result == EntryResult::kStopProgram) return std::nullopt;
             UpdateBoard(p, d, program.Pos);
             AnnounceGameState(program);
             break;
         }
         case Command::kNewGame:
             StartNextGame(program);
+            next = FirstMode(g);
             break;
         case Command::kSpiel:
             if (g.ResumedGameEnded) StartNextGame(program);
-            g.Mode = GameMode::kProgramTurn;
+            next = GameMode::kProgramTurn;
             break;
         case Command::kInfo:
             ToggleSwitch(d.InfoOff);
@@ -229,7 +230,7 @@ EntryResult ExecuteCommand(Program& program) {
             ToggleSwitch(d.SoundOff);
             break;
         case Command::kValue: {
-            if (ShowValues(program) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+            if (ShowValues(program) == EntryResult::kStopProgram) return std::nullopt;
             UpdateBoard(p, d, program.Pos);
             AnnounceGameState(program);
             break;
@@ -241,6 +242,7 @@ EntryResult ExecuteCommand(Program& program) {
         case Command::kAn:
             NewGame(program);
             ShowBothClocks(program);
+            next = FirstMode(g);
             break;
         case Command::kDr:
             ToggleSwitch(d.PrinterOn);
@@ -248,7 +250,7 @@ EntryResult ExecuteCommand(Program& program) {
         default:  // Data, and a line that is no command: nothing
             break;
     }
-    return EntryResult::kEntered;
+    return next;
 }
 
 }  // namespace velmarik

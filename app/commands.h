@@ -10,7 +10,9 @@ namespace velmarik {
 // Right after a line was read (at the prompt, or by the search): quit, Multi and AutoPlay at once, and a
 // line that is no command word handed to the move parser. kStopProgram for Quit.
 [[nodiscard]] EntryResult ImmediateCommand(Program& program);
-[[nodiscard]] EntryResult ExecuteCommand(Program& program);
+// A command word, the move or AutoPlay's turn of the program; returns the mode it leads to, or none when
+// the program stops.
+[[nodiscard]] NextMode ExecuteCommand(Program& program);
 [[nodiscard]] EntryResult ShowValues(Program& program);
 
 // Take back one ply; with the move list on screen kept in step ("-") or not ("ZU").

@@ -54,37 +54,44 @@ void NewGame(Program& program) {
     program.Results.SearchStopwatch.Seconds = 0.0;
     DrawPanels(p, program.Display);
     StartGameRecord(program, false);
-    g.Mode = g.AutoPlay ? GameMode::kProgramTurn : GameMode::kAwaitInput;
 }
 
-EntryResult PlayerTurn(Program& program) {
+GameMode FirstMode(const GameState& game) {
+    return game.AutoPlay ? GameMode::kProgramTurn : GameMode::kAwaitInput;
+}
+
+GameMode ModeAfterEntry(const InputState& input) {
+    return input.InputLine.empty() ? GameMode::kAwaitInput : GameMode::kExecuteCommand;
+}
+
+NextMode PlayerTurn(Program& program) {
     GameState& g = program.Game;
     g.Search.Thinking = false;
     g.Search.Pondering = false;
     do {
         if (Prompt(program.Machine, program.Display, program.Input, " Zug:  ", Menu::kMain) ==
             EntryResult::kStopProgram)
-            return EntryResult::kStopProgram;
+            return std::nullopt;
     } while (program.Input.InputLine.empty());
-    if (ImmediateCommand(program) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
-    if (!program.Input.InputLine.empty()) g.Mode = GameMode::kExecuteCommand;
-    return EntryResult::kEntered;
+    if (ImmediateCommand(program) == EntryResult::kStopProgram) return std::nullopt;
+    return ModeAfterEntry(program.Input);
 }
 
 EntryResult RunGameMode(Program& program) {
-    EntryResult result = EntryResult::kEntered;
+    NextMode next;
     switch (program.Game.Mode) {
         case GameMode::kAwaitInput:
-            result = PlayerTurn(program);
+            next = PlayerTurn(program);
             break;
         case GameMode::kExecuteCommand:
-            result = ExecuteCommand(program);
+            next = ExecuteCommand(program);
             break;
         case GameMode::kProgramTurn:
-            result = ProgramTurn(program);
+            next = ProgramTurn(program);
             break;
     }
-    if (result == EntryResult::kStopProgram) return result;
+    if (!next) return EntryResult::kStopProgram;
+    program.Game.Mode = *next;
     ShowSideToMove(program.Machine, program.Pos.SideToMove);
     return EntryResult::kEntered;
 }
@@ -139,7 +146,8 @@ void StartProgram(Program& program, const GameOptions& options) {
     program.Game.NodesPerSecond = options.NodesPerSecond;
     program.Game.FullRedraw = true;
     NewGame(program);
-    if (options.Resume != nullptr) ResumeGame(program, *options.Resume);
+    program.Game.Mode =
+        options.Resume != nullptr ? ResumeGame(program, *options.Resume) : FirstMode(program.Game);
     ShowBothClocks(program);
 }
 

@@ -50,9 +50,15 @@ void StartUp(Program& program, const GameOptions& options);
 // A new game from the initial position; the switches and the time settings stay. Draws the whole screen
 // when FullRedraw is set.
 void NewGame(Program& program);
+// The mode a new game begins in: the program's turn under AutoPlay, else the player's.
+[[nodiscard]] GameMode FirstMode(const GameState& game);
+// After a line was read and its immediate commands done: what is left of it is carried out; without a
+// line the player is asked again.
+[[nodiscard]] GameMode ModeAfterEntry(const InputState& input);
 // Waits for a line at the move prompt and handles what must act at once.
-[[nodiscard]] EntryResult PlayerTurn(Program& program);
-// One pass of the main loop: the procedure of the GameMode, then the side-to-move marker.
+[[nodiscard]] NextMode PlayerTurn(Program& program);
+// One pass of the main loop, its transition table: the procedure of the GameMode, which names the next
+// one, then the side-to-move marker.
 [[nodiscard]] EntryResult RunGameMode(Program& program);
 // The log line for the program's move just played (GameHistory slot 0).
 void WriteGameLogLine(Program& program);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "rules/position.h"
 #include "search/search.h"
@@ -18,6 +19,10 @@
 namespace velmarik {
 
 enum class GameMode : std::uint8_t { kAwaitInput, kExecuteCommand, kProgramTurn };
+
+// What a procedure of the main loop hands back: the mode the loop goes on in, or none when the program
+// stops. Only the main loop and the start write GameState::Mode.
+using NextMode = std::optional<GameMode>;
 
 enum class TimeControl : std::uint8_t { kNormal, kTurnier, kAnalyse };
 

@@ -13,6 +13,8 @@ namespace velmarik {
 
 namespace {
 
+// Each step names the step after it in `step` and returns kProgramTurn while the turn goes on, the mode
+// the main loop goes on in once it is over, or none when the program stops.
 enum class Step { kThink, kPlay, kPonder };
 
 void Search(Program& program) {
@@ -48,7 +50,7 @@ bool TakeBookMove(Program& program) {
     return true;
 }
 
-EntryResult ThinkStep(Program& program, Step& step) {
+NextMode ThinkStep(Program& program, Step& step) {
     Position& pos = program.Pos;
     AllocateTime(program);
     DiscardRedoMoves(pos);
@@ -65,7 +67,7 @@ EntryResult ThinkStep(Program& program, Step& step) {
             }
             if (result == EntryResult::kStopProgram) {
                 pos.Ply = -1;
-                return result;
+                return std::nullopt;
             }
         }
     } else {
@@ -74,15 +76,15 @@ EntryResult ThinkStep(Program& program, Step& step) {
         Search(program);
         if (program.Game.Stopping) {
             pos.Ply = -1;
-            return EntryResult::kStopProgram;
+            return std::nullopt;
         }
     }
     pos.Ply = -1;
     step = Step::kPlay;
-    return EntryResult::kEntered;
+    return GameMode::kProgramTurn;
 }
 
-void PlayStep(Program& program, Step& step) {
+GameMode PlayStep(Program& program, Step& step) {
     Position& pos = program.Pos;
     GameState& g = program.Game;
     const SearchLine& best = program.Results.BestLine;
@@ -99,13 +101,10 @@ void PlayStep(Program& program, Step& step) {
 
     if (pos.GameHistory[0].Piece == 0) {  // no legal move: mate or stalemate was announced already
         g.ExpectedReply() = NullMove;
-        if (g.AutoPlay) {
-            NewGame(program);
-            step = Step::kThink;
-        } else {
-            g.Mode = GameMode::kAwaitInput;
-        }
-        return;
+        if (!g.AutoPlay) return GameMode::kAwaitInput;
+        NewGame(program);
+        step = Step::kThink;
+        return GameMode::kProgramTurn;
     }
 
     NoteMover(program, true);
@@ -121,15 +120,13 @@ void PlayStep(Program& program, Step& step) {
     } else {
         step = Step::kPonder;
     }
+    return GameMode::kProgramTurn;
 }
 
-void PonderStep(Program& program, Step& step) {
+NextMode PonderStep(Program& program, Step& step) {
     Position& pos = program.Pos;
     GameState& g = program.Game;
-    if (g.ExpectedReply().Piece == 0 || g.Search.Multi) {
-        g.Mode = GameMode::kAwaitInput;
-        return;
-    }
+    if (g.ExpectedReply().Piece == 0 || g.Search.Multi) return GameMode::kAwaitInput;
     ShowPrompt(program.Machine, program.Display, " Zug:  ");
     g.Search.Thinking = false;
     g.Search.Pondering = true;
@@ -146,35 +143,36 @@ void PonderStep(Program& program, Step& step) {
     g.Search.Pondering = false;
     if (g.Search.Thinking) {  // the player played the expected reply: the search was the real one
         step = Step::kPlay;
-        return;
+        return GameMode::kProgramTurn;
     }
     // The guess is taken back, and dropped from the moves to replay, so "+" cannot bring it back.
     TakeBackMove(pos, pos.GameHistory[pos.Ply]);
     DiscardRedoMoves(pos);
-    if (g.Stopping) return;
-    g.Mode = program.Input.InputLine.empty() ? GameMode::kAwaitInput : GameMode::kExecuteCommand;
+    if (g.Stopping) return std::nullopt;
+    return ModeAfterEntry(program.Input);
 }
 
 }  // namespace
 
-EntryResult ProgramTurn(Program& program) {
+NextMode ProgramTurn(Program& program) {
     Step step = Step::kThink;
-    do {
+    for (;;) {
+        NextMode next;
         switch (step) {
             case Step::kThink:
-                if (ThinkStep(program, step) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+                next = ThinkStep(program, step);
                 break;
             case Step::kPlay:
-                PlayStep(program, step);
+                next = PlayStep(program, step);
                 break;
             case Step::kPonder:
-                PonderStep(program, step);
+                next = PonderStep(program, step);
                 break;
         }
-        if (program.Game.Stopping) return EntryResult::kStopProgram;
+        if (!next || program.Game.Stopping) return std::nullopt;
         ShowSideToMove(program.Machine, program.Pos.SideToMove);
-    } while (program.Game.Mode == GameMode::kProgramTurn);
-    return EntryResult::kEntered;
+        if (*next != GameMode::kProgramTurn) return next;
+    }
 }
 
 }  // namespace velmarik

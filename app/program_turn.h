@@ -8,7 +8,8 @@ namespace velmarik {
 
 inline constexpr std::int16_t kAutoPlayResignScore = -2432;  // 9.5 pawns behind: AutoPlay starts anew
 
-// Runs think, play and ponder until the GameMode is no longer ProgramTurn.
-[[nodiscard]] EntryResult ProgramTurn(Program& program);
+// Runs think, play and ponder until the turn is over; returns the mode the main loop goes on in, or none
+// when the program stops.
+[[nodiscard]] NextMode ProgramTurn(Program& program);
 
 }  // namespace velmarik

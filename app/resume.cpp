@@ -86,7 +86,7 @@ bool TimeControlOfTag(const std::string& tag, TimeControl& control, double& sett
     return false;
 }
 
-void ResumeGame(Program& program, const PgnGameToResume& resumed) {
+GameMode ResumeGame(Program& program, const PgnGameToResume& resumed) {
     Platform& p = program.Machine;
     Position& pos = program.Pos;
     GameState& g = program.Game;
@@ -152,7 +152,7 @@ void ResumeGame(Program& program, const PgnGameToResume& resumed) {
     if (!game.Moves.empty() && !g.ResumedGameEnded) SwitchClock(program, pos.GameSide);
     const auto side = static_cast<std::size_t>(pos.GameSide & 1);
     const bool programsTurn = program.Record.ProgramPlayed[side] && !program.Record.ProgramPlayed[side ^ 1];
-    g.Mode = programsTurn && !g.ResumedGameEnded ? GameMode::kProgramTurn : GameMode::kAwaitInput;
+    return programsTurn && !g.ResumedGameEnded ? GameMode::kProgramTurn : GameMode::kAwaitInput;
 }
 
 }  // namespace velmarik

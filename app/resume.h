@@ -11,8 +11,9 @@ namespace velmarik {
 // the history and the move list, the clocks from each side's last %clk, the time setting from its
 // TimeControl where that is one the program writes, who played which side from the White and Black tags.
 // A game with a result is shown at its end, and the next move entry starts a new game. The game was read
-// and replayed by ReadGameToResume, so every move is legal here.
-void ResumeGame(Program& program, const PgnGameToResume& resumed);
+// and replayed by ReadGameToResume, so every move is legal here. Returns the mode it goes on in: the
+// program's turn when it plays the side to move of a game still open, else the player's.
+[[nodiscard]] GameMode ResumeGame(Program& program, const PgnGameToResume& resumed);
 
 // The time setting a TimeControl tag names, when it is one the program writes ("40/400:20/200", "1800",
 // "-"); false for any other.

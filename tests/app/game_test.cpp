@@ -2,6 +2,10 @@
 // words, AutoPlay, and the ways out.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "app/commands.h"
 #include "game_fixture.h"
 
@@ -349,6 +353,70 @@ TEST(Clocks, EachMoveSwitchesTheClockAndMidnightIsNoJump) {
 
 namespace velmarik {
 namespace {
+
+// The main loop's transitions: the lines typed at the prompts, and the mode after each pass.
+struct TransitionCase {
+    const char* Name;
+    std::vector<std::string> Lines;
+    std::vector<GameMode> Modes;
+    std::function<void(GameRig&)> Setup = nullptr;
+    GameMode From = GameMode::kAwaitInput;
+};
+
+const GameMode kAwait = GameMode::kAwaitInput;
+const GameMode kExecute = GameMode::kExecuteCommand;
+const GameMode kProgram = GameMode::kProgramTurn;
+
+void AutoPlayOn(GameRig& r) {
+    r.program.Game.AutoPlay = true;
+}
+
+const TransitionCase kTransitions[] = {
+    {"a legal move is carried out, then the program answers", {"e2e4"}, {kExecute, kProgram}},
+    {"an illegal move is dropped at the prompt", {"e2e5"}, {kAwait}},
+    {"a line that starts with no letter is dropped at the prompt", {"1e2e4"}, {kAwait}},
+    {"Data does nothing", {"d"}, {kExecute, kAwait}},
+    {"under Multi the move is not answered", {"m", "e2e4"}, {kAwait, kExecute, kAwait}},
+    {"Spiel gives the move to the program, which under Multi then waits",
+     {"m", "s"},
+     {kAwait, kExecute, kProgram, kAwait}},
+    {"AutoPlay gives the move to the program", {"autoplay"}, {kExecute, kProgram}},
+    {"N starts a game with the player to move", {"n"}, {kExecute, kAwait}},
+    {"An starts a game with the player to move", {"an"}, {kExecute, kAwait}},
+    {"under AutoPlay N starts a game with the program to move", {"n"}, {kExecute, kProgram}, AutoPlayOn},
+    {"under AutoPlay An starts a game with the program to move", {"an"}, {kExecute, kProgram}, AutoPlayOn},
+    {"a line typed while the program ponders is carried out next",
+     {"e2e4"},
+     {kExecute, kProgram, kExecute, kAwait},
+     [](GameRig& r) {
+         r.host.OnPump = [&r, typed = false](Platform& p) mutable {
+             if (r.program.Game.Search.Pondering && !typed) TypeKeys(p, "D\r");
+             typed = typed || r.program.Game.Search.Pondering;
+         };
+     }},
+    {"with no legal move the program hands the move back",
+     {},
+     {kAwait},
+     [](GameRig& r) {
+         r.PlayMoves({"f2f3", "e7e5", "g2g4", "d8h4"});
+     },
+     kProgram},
+};
+
+TEST(MainLoop, EachPassLeadsToTheModeThatComesNext) {
+    for (const TransitionCase& c : kTransitions) {
+        SCOPED_TRACE(c.Name);
+        GameRig r;
+        r.Start();
+        if (c.Setup) c.Setup(r);
+        r.program.Game.Mode = c.From;
+        for (const std::string& line : c.Lines) r.host.Keys(line).Enter();
+        std::vector<GameMode> modes;
+        while (modes.size() < c.Modes.size() && RunGameMode(r.program) == EntryResult::kEntered)
+            modes.push_back(r.program.Game.Mode);
+        EXPECT_EQ(modes, c.Modes);
+    }
+}
 
 // White is mated (1. f3 e5 2. g4 Qh4#): the program, asked to move for White, finds nothing to play.
 TEST(NoLegalMove, SpielPlaysNothingAndReturnsToThePrompt) {

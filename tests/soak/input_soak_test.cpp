@@ -114,7 +114,8 @@ class RandomHost : public Host {
         if (Prog->Input.MenuMode == Menu::kEditor) return;
         std::string fault = soak::PositionFault(Prog->Pos, true);
         const GameState& g = Prog->Game;
-        if (fault.empty() && waiting && mode == kGameMode && g.Mode == GameMode::kAwaitInput &&
+        // Outside the program's turn: at the move prompt and in the commands carried out from it.
+        if (fault.empty() && waiting && mode == kGameMode && g.Mode != GameMode::kProgramTurn &&
             !g.Search.Thinking && !g.Search.Pondering) {
             // At the move prompt the game is at its own level, and the board on the screen shows it.
             if (Prog->Pos.Ply > -1) fault = "Ply " + std::to_string(Prog->Pos.Ply) + " at the move prompt";
