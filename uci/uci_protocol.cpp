@@ -130,7 +130,11 @@ TimePlan PlanTime(const GoParams& go, int sideToMove, std::int64_t overheadMs, i
     soft = std::min(soft, left / 5);
     // A last iteration may run past that share, up to two and a half times it, never into the last fifth:
     // a clock lasts even if every move runs to this limit.
-    std::int64_t hard = std::min(soft * 5 / 2, left * 4 / 5 - overhead);
+    std::int64_t hard = soft * 5 / 2;
+    // Every move gets the increment back, so the limit may count it in: up to two of them more, as long as
+    // the limit stays within a quarter of the clock, where the aim (at most a fifth) is still most of it.
+    if (inc > 0) hard = std::max(hard, std::min(hard + 2 * inc, left / 4));
+    hard = std::min(hard, left * 4 / 5 - overhead);
     // On a low clock a fifth of it is less than a loaded machine may be late by: keep at least half of it,
     // up to 100 ms, for that.
     hard = std::min(hard, left - overhead - std::min<std::int64_t>(left / 2, 100));

@@ -192,8 +192,9 @@ TEST(PlanTime, TheClockLastsEvenWhenEveryMoveRunsToItsLimit) {
         std::int64_t inc;
         int moves;
     };
-    for (const Case& c :
-         {Case{10000, 0, 80}, Case{5000, 100, 1000}, Case{60000, 0, 150}, Case{2000, 100, 1000}}) {
+    for (const Case& c : {Case{10000, 0, 80}, Case{5000, 100, 1000}, Case{60000, 0, 150},
+                          Case{2000, 100, 1000}, Case{1000, 100, 200}, Case{10000, 100, 200},
+                          Case{10000, 1000, 200}, Case{60000, 1000, 200}, Case{1000, 60, 200}}) {
         std::int64_t clock = c.start;
         for (int move = 0; move < c.moves; ++move) {
             GoParams go;
@@ -224,6 +225,27 @@ TEST(PlanTime, TheAimIsMostOfTheHardLimit) {
             << c.left << " + " << c.inc;
         EXPECT_GE(plan.AllowanceSeconds * 1000, static_cast<double>(plan.HardLimitMs) * 0.7)
             << c.left << " + " << c.inc;
+    }
+}
+
+// Every move gets its increment back, so the limit counts it in and the aim rises with it.
+TEST(PlanTime, AnIncrementRaisesTheAim) {
+    struct Case {
+        std::int64_t left;
+        std::int64_t inc;
+        std::int64_t aimAtLeast;
+    };
+    for (const Case& c :
+         {Case{1000, 100, 190}, Case{5000, 100, 430}, Case{10000, 100, 620}, Case{3000, 200, 590}}) {
+        GoParams go;
+        go.WhiteTime = c.left;
+        go.WhiteIncrement = c.inc;
+        const TimePlan plan = PlanTime(go, 0);
+        EXPECT_GE(plan.AllowanceSeconds * 1000, static_cast<double>(c.aimAtLeast))
+            << c.left << " + " << c.inc;
+        GoParams none = go;
+        none.WhiteIncrement = 0;
+        EXPECT_GT(plan.HardLimitMs, PlanTime(none, 0).HardLimitMs) << c.left << " + " << c.inc;
     }
 }
 
