@@ -9,8 +9,8 @@
 #include "app/play_move.h"
 #include "app/time_control.h"
 #include "display/board.h"
-#include "display/console.h"
 #include "display/layout.h"
+#include "display/move_list.h"
 #include "rules/rules.h"
 
 namespace velmarik {
@@ -92,19 +92,7 @@ void TakeBackPly(Program& program, bool keepMoveList) {
     Position& pos = program.Pos;
     Platform& p = program.Machine;
     if (pos.PlyCount <= 0 || pos.GameHistory[pos.Ply].Piece == 0) return;
-    if (keepMoveList) {
-        if (pos.PlyCount % 2 == 0) {  // Black's entry on the last line goes
-            PlaceCursor(p, 63, 15);
-            SetColours(p, 7, 0);
-            WriteText(p, "       ");
-        }
-        if (pos.GameSide == kBlack) {  // White's move had opened the last line: scroll the list back
-            SetWindow(p, 50, 8, 78, 15);
-            SetColours(p, 7, 0);
-            InsertLine(p);
-            SetWindow(p, 1, 1, kScreenColumns, kScreenRows);
-        }
-    }
+    if (keepMoveList) UnlistMove(p, pos.PlyCount - 1, OtherColour(pos.GameSide));
     TakeBackMove(pos, pos.GameHistory[pos.Ply]);
     program.Game.ResumedGameEnded = false;  // the game goes on from here
     ClearExpectedReply(program.Game);

@@ -6,10 +6,18 @@
 
 namespace velmarik {
 
+namespace {
+
+// The list's lines in the panel: pairs scroll up from the newest on row 15.
+constexpr int kListLeft = 50, kListTop = 8, kListRight = 78, kNewestRow = 15;
+
+}  // namespace
+
 bool ListAndPrintMove(Platform& p, DisplayState& d, int ply, const Move& move) {
     const bool opensPair = ply % 2 == 0;
     if (opensPair) {
-        SetWindow(p, 50, 8, 78, 16);
+        // The blank row below the list moves up with it and becomes the new last line.
+        SetWindow(p, kListLeft, kListTop, kListRight, kNewestRow + 1);
         SetColours(p, WhiteMoveField.Background,
                    WhiteMoveField.Foreground);  // the freed row in the panel's grey
         DeleteLine(p);
@@ -39,6 +47,19 @@ bool ListAndPrintMove(Platform& p, DisplayState& d, int ply, const Move& move) {
     d.PrinterOn = false;
     ShowMessage(p, PrinterFailure(p));
     return false;
+}
+
+void UnlistMove(Platform& p, int ply, Colour mover) {
+    if (ply % 2 != 0) {  // Black's entry on the last line goes
+        GoToField(p, BlackMoveField, 0, kNewestRow - BlackMoveField.Row);
+        WriteText(p, "       ");
+    }
+    if (mover == kWhite) {  // White's move had opened the last line: scroll the list back
+        SetWindow(p, kListLeft, kListTop, kListRight, kNewestRow);
+        SetColours(p, WhiteMoveField.Background, WhiteMoveField.Foreground);
+        InsertLine(p);
+        SetWindow(p, 1, 1, kScreenColumns, kScreenRows);
+    }
 }
 
 }  // namespace velmarik

@@ -21,5 +21,10 @@ inline std::string_view PrinterFailure(const Platform& p) {
 // that cannot be written switches PrinterOn off and says so in the message line; then false, so that a
 // caller that rewrites the message line afterwards can show kPrinterFailedMessage again.
 bool ListAndPrintMove(Platform& p, DisplayState& d, int ply, const Move& move);
+// Takes the move played after `ply` plies off the list again, as a take back does: a move at an odd ply
+// (Black's, in a game from the start) leaves its place on the last line blank, and a move of White's, which
+// had opened the last line, scrolls the list back down. The two tests differ only after a position from the
+// editor whose side to move and clock side differ.
+void UnlistMove(Platform& p, int ply, Colour mover);
 
 }  // namespace velmarik

@@ -55,6 +55,61 @@ TEST_F(MoveListTest, NewPairsScrollTheListUp) {
     EXPECT_EQ(Text(17, 50, 52), "   ");
 }
 
+// Taking the last move off the list shows the panel as it was before that move was listed (the same
+// characters on the same backgrounds), while the list has not yet scrolled a pair off its top.
+TEST_F(MoveListTest, UnlistingTheLastMoveRestoresThePanel) {
+    for (const int listed : {1, 2, 3, 4, 15, 16}) {
+        p.Screen = TextScreen{};
+        DrawPanels(p, d);
+        TextScreen before;
+        for (int ply = 0; ply < listed; ++ply) {
+            if (ply == listed - 1) before = p.Screen;
+            ListAndPrintMove(p, d, ply, ply % 2 == 0 ? kE4 : kE5);
+        }
+        UnlistMove(p, listed - 1, listed % 2 == 1 ? kWhite : kBlack);
+        for (int row = 3; row <= 18; ++row) {
+            for (int column = 44; column <= 79; ++column) {
+                // The take back blanks the column before Black's entry in black on grey, where the listing
+                // left the number's yellow: a difference that does not show.
+                const Cell& now = p.Screen.At(column, row);
+                const Cell& was = before.At(column, row);
+                EXPECT_EQ(now.Char, was.Char) << listed << " listed, at " << column << "," << row;
+                EXPECT_EQ(now.Attr & 0xF0, was.Attr & 0xF0)
+                    << listed << " listed, at " << column << "," << row;
+            }
+        }
+    }
+}
+
+// After a position from the editor the clock side, which numbers the plies, and the side to move can differ:
+// the ply alone decides whether Black's entry is blanked, the mover alone whether the list scrolls back.
+TEST_F(MoveListTest, UnlistingFollowsThePlyForTheEntryAndTheMoverForTheScroll) {
+    struct Case {
+        int Listed;
+        Colour Mover;
+        const char* Newest;  // row 15 after the take back
+        const char* Above;   // row 14
+    };
+    const std::string blank(29, ' ');
+    const char* const pair1 = " Be2-e4  001  Be7-e5         ";
+    const char* const white2 = " Be2-e4  002                 ";
+    const Case cases[] = {
+        {4, kBlack, white2, pair1},  // Black's move at an odd ply: its entry goes
+        {4, kWhite, pair1, ""},      // odd ply, yet White moved: blanked and scrolled back
+        {3, kWhite, pair1, ""},      // White's move at an even ply: the list scrolls back
+        {3, kBlack, white2, pair1},  // even ply, yet Black moved: nothing changes
+    };
+    for (const Case& c : cases) {
+        p.Screen = TextScreen{};
+        DrawPanels(p, d);
+        for (int ply = 0; ply < c.Listed; ++ply) ListAndPrintMove(p, d, ply, ply % 2 == 0 ? kE4 : kE5);
+        UnlistMove(p, c.Listed - 1, c.Mover);
+        const std::string above = *c.Above != 0 ? c.Above : blank;
+        EXPECT_EQ(Row(15), c.Newest) << c.Listed << " listed, mover " << int{c.Mover};
+        EXPECT_EQ(Row(14), above) << c.Listed << " listed, mover " << int{c.Mover};
+    }
+}
+
 class PrinterListTest : public MoveListTest {
   protected:
     void SetUp() override {
