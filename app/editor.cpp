@@ -53,7 +53,7 @@ EntryResult AskFileName(Program& program, std::string& typed) {
     BlankMessage(program.Machine);
     GoToField(program.Machine, PromptField);
     WriteText(program.Machine, " Datei: ");
-    if (ReadFileName(program, kFileNameWidth, typed) == EntryResult::kStopProgram)
+    if (ReadFileName(program.Machine, kFileNameWidth, typed) == EntryResult::kStopProgram)
         return EntryResult::kStopProgram;
     if (!typed.empty()) BlankField(program.Machine, PromptField);
     return EntryResult::kEntered;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/program.h"
 #include "display/console.h"
 #include "display/layout.h"
 
@@ -181,14 +180,6 @@ EntryResult ReadNumber(Platform& p, int maxLength, double& value) {
         }
         RejectNumber(p, static_cast<int>(line.size()));
     }
-}
-
-EntryResult ReadFileName(Program& program, int width, std::string& name) {
-    return ReadFileName(program.Machine, width, name);
-}
-
-EntryResult ReadNumber(Program& program, int maxLength, double& value) {
-    return ReadNumber(program.Machine, maxLength, value);
 }
 
 }  // namespace velmarik

@@ -11,19 +11,15 @@
 
 namespace velmarik {
 
-struct Program;
-
 inline constexpr int kMaxFileName = 64;
 inline constexpr double kMaxNumber = 99999.0;
 
 // A name of at most 64 characters, upper case, shown in a field of `width` columns that scrolls to
 // show its end; may be empty.
 [[nodiscard]] EntryResult ReadFileName(Platform& p, int width, std::string& name);
-[[nodiscard]] EntryResult ReadFileName(Program& program, int width, std::string& name);
 
 // A number 0 < n <= 99999, or 0 when the line was left empty; bad input is refused and typed again.
 [[nodiscard]] EntryResult ReadNumber(Platform& p, int maxLength, double& value);
-[[nodiscard]] EntryResult ReadNumber(Program& program, int maxLength, double& value);
 
 // One line of at most maxLength characters, upper-cased as typed.
 [[nodiscard]] EntryResult EditNumberLine(Platform& p, int maxLength, std::string& line);

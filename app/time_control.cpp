@@ -24,7 +24,8 @@ void BlankPromptField(Program& program) {
 EntryResult ReadTimeSetting(Program& program, std::string_view prompt, int maxLength, TimeControl old) {
     ShowPrompt(program.Machine, program.Display, prompt);
     double value = 0.0;
-    if (ReadNumber(program, maxLength, value) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+    if (ReadNumber(program.Machine, maxLength, value) == EntryResult::kStopProgram)
+        return EntryResult::kStopProgram;
     if (value > 0.0)
         program.Game.TimeSetting = value;
     else
