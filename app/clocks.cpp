@@ -15,35 +15,30 @@ void ResetClocks(GameState& g) {
     g.ClockRunning = false;
 }
 
-void StopRunningClock(Program& program) {
-    GameState& g = program.Game;
+void StopRunningClock(Platform& p, const DisplayState& d, GameState& g) {
     if (g.ClockRunning) {
         ClockRecord& running = g.Clocks[g.Search.ClockSide];
-        StopClock(running, ClockNow(program.Machine));
-        ShowClock(program.Machine, program.Display, g.Search.ClockSide, running.Seconds);
+        StopClock(running, ClockNow(p));
+        ShowClock(p, d, g.Search.ClockSide, running.Seconds);
     }
     g.ClockRunning = false;
 }
 
-void SwitchClock(Program& program, int side) {
-    StopRunningClock(program);
-    GameState& g = program.Game;
+void SwitchClock(Platform& p, const DisplayState& d, GameState& g, int side) {
+    StopRunningClock(p, d, g);
     g.Search.ClockSide = ToColour(side);
     g.ClockRunning = true;
-    StartClock(g.Clocks[g.Search.ClockSide], ClockNow(program.Machine));
+    StartClock(g.Clocks[g.Search.ClockSide], ClockNow(p));
 }
 
-double ClockSecondsNow(const Program& program, int side) {
-    const GameState& g = program.Game;
+double ClockSecondsNow(const Platform& p, const GameState& g, int side) {
     ClockRecord clock = g.Clocks[static_cast<std::size_t>(side & 1)];
-    if (g.ClockRunning && g.Search.ClockSide == side) StopClock(clock, ClockNow(program.Machine));
+    if (g.ClockRunning && g.Search.ClockSide == side) StopClock(clock, ClockNow(p));
     return clock.Seconds;
 }
 
-void ShowBothClocks(Program& program) {
-    for (int side : {kWhite, kBlack})
-        ShowClock(program.Machine, program.Display, side,
-                  program.Game.Clocks[static_cast<std::size_t>(side)].Seconds);
+void ShowBothClocks(Platform& p, const DisplayState& d, const GameState& g) {
+    for (int side : {kWhite, kBlack}) ShowClock(p, d, side, g.Clocks[static_cast<std::size_t>(side)].Seconds);
 }
 
 }  // namespace velmarik

@@ -2,17 +2,19 @@
 // move, switched by every move played.
 #pragma once
 
-#include "app/program.h"
+#include "app/game_state.h"
+#include "display/display_state.h"
+#include "platform/platform.h"
 
 namespace velmarik {
 
 ClockTime ClockNow(const Platform& p);
 void ResetClocks(GameState& g);
-void StopRunningClock(Program& program);
-void SwitchClock(Program& program, int side);
+void StopRunningClock(Platform& p, const DisplayState& d, GameState& g);
+void SwitchClock(Platform& p, const DisplayState& d, GameState& g, int side);
 // A side's clock as it reads now: the running one with the seconds since its start mark, which stays.
-double ClockSecondsNow(const Program& program, int side);
+double ClockSecondsNow(const Platform& p, const GameState& g, int side);
 // Both clocks with their totals, White first.
-void ShowBothClocks(Program& program);
+void ShowBothClocks(Platform& p, const DisplayState& d, const GameState& g);
 
 }  // namespace velmarik

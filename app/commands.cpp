@@ -41,7 +41,7 @@ void StartNextGame(Program& program) {
     HideMousePointer(program.Machine);
     NewGame(program);
     ShowMousePointer(program.Machine);
-    ShowBothClocks(program);
+    ShowBothClocks(program.Machine, program.Display, program.Game);
 }
 
 }  // namespace
@@ -229,7 +229,7 @@ NextMode ExecuteCommand(Program& program) {
             break;
         case Command::kAn:
             NewGame(program);
-            ShowBothClocks(program);
+            ShowBothClocks(program.Machine, program.Display, program.Game);
             next = FirstMode(g);
             break;
         case Command::kDr:

@@ -148,7 +148,7 @@ void StartProgram(Program& program, const GameOptions& options) {
     NewGame(program);
     program.Game.Mode =
         options.Resume != nullptr ? ResumeGame(program, *options.Resume) : FirstMode(program.Game);
-    ShowBothClocks(program);
+    ShowBothClocks(program.Machine, program.Display, program.Game);
 }
 
 void RunMainLoop(Program& program) {

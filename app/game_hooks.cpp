@@ -118,7 +118,7 @@ void GameHooks::ClearInputArea() {
 }
 
 void GameHooks::SwitchClock(Colour side) {
-    velmarik::SwitchClock(Owner, side);
+    velmarik::SwitchClock(Owner.Machine, Owner.Display, Owner.Game, side);
 }
 
 }  // namespace velmarik

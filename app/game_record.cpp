@@ -79,7 +79,8 @@ std::string SanBeforeMove(Program& program, const Move& m) {
 void RecordMove(Program& program, std::string san) {
     // The side that has just moved: its clock, still running until the switch that follows, is the one
     // the move carries.
-    AddPgnMove(program.Record.Pgn, std::move(san), ClockSecondsNow(program, program.Pos.Opponent));
+    AddPgnMove(program.Record.Pgn, std::move(san),
+               ClockSecondsNow(program.Machine, program.Game, program.Pos.Opponent));
     SetPgnResult(program.Record.Pgn, PgnResultOf(program.Pos));
     Flush(program);
 }

@@ -183,7 +183,7 @@ void PlayMove(Program& program, const Move& m) {
     // since printing is off from now on.
     if (!printed) ShowAfterMove(program, PrinterFailure(p));
     RecordMove(program, std::move(san));
-    SwitchClock(program, pos.GameSide);
+    SwitchClock(p, program.Display, program.Game, pos.GameSide);
 }
 
 std::string AnnouncementOf(Position& pos, const GameState& g) {

@@ -149,7 +149,7 @@ GameMode ResumeGame(Program& program, const PgnGameToResume& resumed) {
 
     g.ResumedGameEnded = game.Result != "*";
     // The clock of the side to move runs from now, as after any move; a game ended keeps both still.
-    if (!game.Moves.empty() && !g.ResumedGameEnded) SwitchClock(program, pos.GameSide);
+    if (!game.Moves.empty() && !g.ResumedGameEnded) SwitchClock(p, program.Display, g, pos.GameSide);
     const auto side = static_cast<std::size_t>(pos.GameSide & 1);
     const bool programsTurn = program.Record.ProgramPlayed[side] && !program.Record.ProgramPlayed[side ^ 1];
     return programsTurn && !g.ResumedGameEnded ? GameMode::kProgramTurn : GameMode::kAwaitInput;
