@@ -9,7 +9,7 @@ namespace velmarik::ops {
 
 // The cell at a square index that a walk has reached; the walk has tested OnBoard where it had to.
 inline const BoardCell& At(const Position& pos, int index) {
-    return pos.Board[static_cast<std::size_t>(index)];
+    return pos.Board[index];
 }
 
 inline PieceListEntry& Entry(Position& pos, Colour colour, int index) {

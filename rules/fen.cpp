@@ -219,7 +219,7 @@ std::string ToFen(const Position& pos) {
             }
             if (empty > 0) fen += static_cast<char>('0' + empty);
             empty = 0;
-            const char letter = kFenLetters[static_cast<std::size_t>(cell.Kind)];
+            const char letter = kFenLetters[cell.Kind];
             fen += cell.Colour == kWhite ? static_cast<char>(letter - 'a' + 'A') : letter;
         }
         if (empty > 0) fen += static_cast<char>('0' + empty);

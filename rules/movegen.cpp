@@ -348,7 +348,7 @@ int GenerateMoves(const Position& pos, int lastPly, MoveBuffer& out) {
     ForEachCastling(pos, lastPly,
                     [&put](Square to, Square from) { put = Put(put, Pack(to, from, 1, kKing, 0)); });
 
-    std::memcpy(put, quiet, static_cast<std::size_t>(q - quiet));
+    std::memcpy(put, quiet, ToSize(q - quiet));
     put += q - quiet;
 
     ForEachEnPassant(pos, lastPly,
@@ -356,7 +356,7 @@ int GenerateMoves(const Position& pos, int lastPly, MoveBuffer& out) {
 
     const int count =
         std::min(static_cast<int>((put - listed) / static_cast<std::ptrdiff_t>(sizeof(Move))), kMaxMoves);
-    std::memcpy(static_cast<void*>(out.data()), listed, sizeof(Move) * static_cast<std::size_t>(count));
+    std::memcpy(static_cast<void*>(out.data()), listed, sizeof(Move) * ToSize(count));
     return count;
 }
 

@@ -5,18 +5,9 @@
 #include <array>
 #include <cstdint>
 
-namespace velmarik {
+#include "base/index.h"
 
-// A std::array that also takes an int index, for the tables indexed by a ply, a list index or a direction
-// number (values that are never negative where they index, but are computed in signed arithmetic).
-template <typename T, std::size_t N>
-struct Indexed : std::array<T, N> {
-    using std::array<T, N>::operator[];
-    constexpr T& operator[](int i) { return std::array<T, N>::operator[](static_cast<std::size_t>(i)); }
-    constexpr const T& operator[](int i) const {
-        return std::array<T, N>::operator[](static_cast<std::size_t>(i));
-    }
-};
+namespace velmarik {
 
 // Squares, colours and piece kinds have types of their own, so that a colour cannot be passed where a square
 // is wanted, nor a kind where a colour is. All three are unscoped enumerations of one byte:
@@ -108,13 +99,13 @@ inline constexpr int kMaxMoves = 200;
 
 // GameHistory indexed -200..30: the game below 0 (newest at -1), the searched line from 0 up.
 struct HistoryArray {
-    std::array<Move, kHistoryHigh - kHistoryLow + 1> Slots{};
-    Move& operator[](int ply) { return Slots[static_cast<std::size_t>(ply - kHistoryLow)]; }
-    const Move& operator[](int ply) const { return Slots[static_cast<std::size_t>(ply - kHistoryLow)]; }
+    Indexed<Move, kHistoryHigh - kHistoryLow + 1> Slots{};
+    Move& operator[](int ply) { return Slots[ply - kHistoryLow]; }
+    const Move& operator[](int ply) const { return Slots[ply - kHistoryLow]; }
 };
 
 struct Position {
-    std::array<BoardCell, 120> Board{};
+    Indexed<BoardCell, 120> Board{};
     std::array<Indexed<PieceListEntry, 16>, 2> PieceList{};
     std::array<std::int8_t, 2> LastOfficer{};
     std::array<std::int8_t, 2> LastPiece{};

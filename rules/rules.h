@@ -69,13 +69,9 @@ struct AttackEntry {
 // Indexed by a square difference -119..119. The table is complete at compile time and read-only; the
 // start-up step BuildAttackTable checks that it is the table the rules build.
 struct AttackTableType {
-    std::array<AttackEntry, 239> Entries{};
-    constexpr const AttackEntry& operator[](int difference) const {
-        return Entries[static_cast<std::size_t>(difference + 119)];
-    }
-    constexpr AttackEntry& operator[](int difference) {
-        return Entries[static_cast<std::size_t>(difference + 119)];
-    }
+    Indexed<AttackEntry, 239> Entries{};
+    constexpr const AttackEntry& operator[](int difference) const { return Entries[difference + 119]; }
+    constexpr AttackEntry& operator[](int difference) { return Entries[difference + 119]; }
 };
 extern const AttackTableType AttackTable;
 
@@ -157,7 +153,7 @@ class MoveBuffer {
     Move* begin() { return data(); }
     const Move* begin() const { return data(); }
     // The first n moves, for a range-for over what a generator wrote.
-    std::span<const Move> First(int n) const { return {data(), static_cast<std::size_t>(n)}; }
+    std::span<const Move> First(int n) const { return {data(), ToSize(n)}; }
 
   private:
     alignas(Move) unsigned char Storage[kCapacity * sizeof(Move)];

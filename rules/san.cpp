@@ -63,7 +63,7 @@ std::string ToSan(Position& pos, const Move& move) {
     if (kind == kPawn) {
         if (IsCapture(move)) text += static_cast<char>('a' + (move.From & 7));
     } else {
-        text += kSanLetters[static_cast<std::size_t>(kind)];
+        text += kSanLetters[ToSize(kind)];
         LegalMoves moves;
         const int n = GenerateLegalMoves(pos, moves);
         bool rival = false;

@@ -16,6 +16,8 @@ while IFS= read -r row; do
     allowed[$folder]="$uses"
 done < <(grep -E '^\| `[a-z_]+/` \|' "$map")
 [ ${#allowed[@]} -gt 0 ] || { echo "check_includes: the map in $map has no rows" >&2; exit 2; }
+# The floor below the table, from the line: Every folder may use `base/`, ...
+floor="$(sed -nE 's/^Every folder may use `([a-z_]+)\/`.*/\1/p' "$map")"
 
 bad=0
 checked=0
@@ -34,6 +36,7 @@ for folder in "${!allowed[@]}"; do
             fi
             [ "$first" = "$target" ] && continue  # a header of the same folder, named without its folder
             [ "$first" = "$folder" ] && continue
+            [ -n "$floor" ] && [ "$first" = "$floor" ] && continue
             [ -n "${allowed[$first]+set}" ] || continue  # a system or generated header
             if [[ ", $uses," != *", $first,"* ]]; then
                 echo "${file#"$root"/}:$line: #include \"$target\": $folder/ may use only: $uses" >&2

@@ -13,7 +13,7 @@ fi
 run_tidy="$(command -v run-clang-tidy || command -v run-clang-tidy-14)"
 log="$build/clang-tidy.log"
 if "$run_tidy" -j"$jobs" -quiet -p "$build" \
-  "$(pwd)/(app|book|display|eval|files|fuzz|hosts|input|platform|rules|search|tools|uci)/|$(pwd)/main\.cpp" \
+  "$(pwd)/(app|base|book|display|eval|files|fuzz|hosts|input|platform|rules|search|tools|uci)/|$(pwd)/main\.cpp" \
   >"$log" 2>&1; then
   echo "clang-tidy: clean"
 else
