@@ -212,7 +212,8 @@ int Run(int argc, char** argv) {
         return velmarik::cli::RunPerftCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "bench")
         return velmarik::cli::RunBenchCommand({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "pgn") return velmarik::RunPgnCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "pgn")
+        return velmarik::cli::RunPgnCommand({args.begin() + 1, args.end()});
     Choice choice;
     bool uci = false;
     for (std::size_t i = 0; i < args.size(); ++i) {

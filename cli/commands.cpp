@@ -1,4 +1,4 @@
-// The perft and bench commands: argument checks, the counts and the rates.
+// The perft, bench and pgn commands: argument checks, the counts and the rates, the games' report.
 #include "cli/commands.h"
 
 #include <charconv>
@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "files/pgn_reader.h"
 #include "rules/fen.h"
 #include "rules/notation.h"
 #include "rules/perft.h"
@@ -100,6 +101,36 @@ int RunBenchCommand(std::span<const std::string_view> args) {
                 static_cast<unsigned long long>(totals.Nodes),
                 static_cast<unsigned long long>(totals.Entered), Rate(totals.Nodes, totals.Seconds));
     return 0;
+}
+
+int RunPgnCommand(std::span<const std::string_view> args) {
+    if (args.size() != 1) {
+        std::fputs("Usage: velmarik pgn FILE   (replays every game of the PGN file)\n", stderr);
+        return 2;
+    }
+    int unsound = 0;
+    int games = 0;
+    std::string error;
+    // Each game reported as soon as it is read.
+    const bool read = CheckPgnFile(
+        std::string(args[0]),
+        [&unsound, &games](PgnGameCheck&& game) {
+            ++games;
+            if (game.Error.empty()) {
+                std::printf("game %d: %d plies, %s, %s\n", game.Number, game.Plies, game.Result.c_str(),
+                            game.FinalFen.c_str());
+            } else {
+                ++unsound;
+                std::printf("game %d: %s\n", game.Number, game.Error.c_str());
+            }
+        },
+        error);
+    if (!read) {
+        std::fprintf(stderr, "pgn: %s\n", error.c_str());
+        return 2;
+    }
+    std::printf("%d games, %d unsound\n", games, unsound);
+    return unsound == 0 ? 0 : 1;
 }
 
 }  // namespace velmarik::cli

@@ -452,35 +452,16 @@ bool ReadGameToResume(const std::string& path, int number, PgnGameToResume& out,
     return true;
 }
 
-int RunPgnCommand(std::span<const std::string_view> args) {
-    if (args.size() != 1) {
-        std::fputs("Usage: velmarik pgn FILE   (replays every game of the PGN file)\n", stderr);
-        return 2;
-    }
-    const std::string path(args[0]);
-    std::string error;
+bool CheckPgnFile(const std::string& path, const std::function<void(PgnGameCheck&&)>& each,
+                  std::string& error) {
     MappedText mapped;
-    if (!MapFile(path, mapped, error)) {
-        std::fprintf(stderr, "pgn: %s\n", error.c_str());
-        return 2;
-    }
-    const std::string_view text = mapped.Text;
-    int unsound = 0;
-    int games = 0;
-    // Each game reported as soon as it is read; none is kept, so a database costs little beyond its text.
-    CheckPgnGames(text, false, [&unsound, &games, &mapped](PgnGameCheck&& game) {
+    if (!MapFile(path, mapped, error)) return false;
+    // No game is kept, so a database costs little beyond its text, and what is behind is given back.
+    CheckPgnGames(mapped.Text, false, [&each, &mapped](PgnGameCheck&& game) {
         mapped.Release(game.Begin);
-        ++games;
-        if (game.Error.empty()) {
-            std::printf("game %d: %d plies, %s, %s\n", game.Number, game.Plies, game.Result.c_str(),
-                        game.FinalFen.c_str());
-        } else {
-            ++unsound;
-            std::printf("game %d: %s\n", game.Number, game.Error.c_str());
-        }
+        each(std::move(game));
     });
-    std::printf("%d games, %d unsound\n", games, unsound);
-    return unsound == 0 ? 0 : 1;
+    return true;
 }
 
 }  // namespace velmarik

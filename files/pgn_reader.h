@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,8 +54,10 @@ struct PgnGameToResume {
 // names the file, and the game and its first unplayable move when there is one.
 bool ReadGameToResume(const std::string& path, int number, PgnGameToResume& out, std::string& error);
 
-// velmarik pgn FILE: one line per game, then a summary; 0 when every game is sound, 1 when one is not, 2
-// for a wrong call or a file that cannot be read.
-int RunPgnCommand(std::span<const std::string_view> args);
+// Every game of the file at `path`, handed to `each` as CheckPgnGames hands it (without details). The file
+// is mapped where the system can, so a file larger than memory is read too. False, with the message that
+// names the file, when it cannot be read.
+bool CheckPgnFile(const std::string& path, const std::function<void(PgnGameCheck&&)>& each,
+                  std::string& error);
 
 }  // namespace velmarik

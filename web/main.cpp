@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         args.empty() ? std::span<const std::string_view>() : std::span(args).subspan(1);
     if (!args.empty() && args[0] == "perft") return velmarik::cli::RunPerftCommand(rest);
     if (!args.empty() && args[0] == "bench") return velmarik::cli::RunBenchCommand(rest);
-    if (!args.empty() && args[0] == "pgn") return velmarik::RunPgnCommand(rest);
+    if (!args.empty() && args[0] == "pgn") return velmarik::cli::RunPgnCommand(rest);
     if (!args.empty()) {
         velmarik::cli::PrintUsage(stderr);
         return 2;
