@@ -3,13 +3,11 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -19,6 +17,7 @@
 #endif
 #include <curses.h>
 
+#include "hosts/terminal_restore.h"
 #include "platform/keys.h"
 
 namespace velmarik {
@@ -46,122 +45,17 @@ constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 constexpr const char* kMetaOn = "\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h";
 constexpr const char* kMetaOff = "\x1b[?1036l\x1b[?1039l\x1b[?1036r\x1b[?1039r";
 
-// What a signal handler needs to give the terminal back: it may call only async-signal-safe functions,
-// so the terminal modes and the reset sequence are prepared here while the host runs. A signal handler
-// can reach nothing but static storage, which is why this one record is not in the host.
-struct TerminalRestore {
-    volatile std::sig_atomic_t Armed = 0;
-    volatile std::sig_atomic_t Resized = 0;
-    termios Saved{};
-    char Reset[256] = {};
-    std::size_t ResetLength = 0;
-    TerminalHost* Active = nullptr;
-    bool ExitHookInstalled = false;
-    // What the program writes to standard error meanwhile would be lost with the screen: it is kept in
-    // a file and shown once the terminal is back.
-    int SavedStderr = -1;
-    std::FILE* HeldStderr = nullptr;
-};
-TerminalRestore g_restore;
-
-constexpr std::array<int, 9> kEndingSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
-                                            SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-std::array<struct sigaction, kEndingSignals.size()> g_previousActions{};
-struct sigaction g_previousWinch {};
-
-void RestoreNow() {
-    if (g_restore.Armed == 0) return;
-    g_restore.Armed = 0;
-    ssize_t ignored = write(STDOUT_FILENO, g_restore.Reset, g_restore.ResetLength);
-    (void)ignored;
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.Saved);
-    if (g_restore.SavedStderr >= 0) {
-        dup2(g_restore.SavedStderr, STDERR_FILENO);
-        close(g_restore.SavedStderr);
-        g_restore.SavedStderr = -1;
-    }
-}
-
-void HoldStderr() {
-    std::fflush(stderr);
-    g_restore.HeldStderr = std::tmpfile();
-    if (g_restore.HeldStderr == nullptr) return;
-    g_restore.SavedStderr = dup(STDERR_FILENO);
-    if (g_restore.SavedStderr < 0 || dup2(fileno(g_restore.HeldStderr), STDERR_FILENO) < 0) {
-        if (g_restore.SavedStderr >= 0) close(g_restore.SavedStderr);
-        g_restore.SavedStderr = -1;
-        std::fclose(g_restore.HeldStderr);
-        g_restore.HeldStderr = nullptr;
-    }
-}
-
-// After RestoreNow: what was held goes to the real standard error.
-void ReleaseStderr() {
-    if (g_restore.HeldStderr == nullptr) return;
-    std::fflush(stderr);
-    std::rewind(g_restore.HeldStderr);
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, g_restore.HeldStderr)) > 0)
-        std::fwrite(buffer, 1, n, stderr);
-    std::fflush(stderr);
-    std::fclose(g_restore.HeldStderr);
-    g_restore.HeldStderr = nullptr;
-}
-
-// The terminal back, then the signal as it was handled before: by default it ends the program, and a
-// handler installed before ours (a sanitizer's report of a crash) still runs.
-void OnEndingSignal(int sig) {
-    int saved = errno;
-    RestoreNow();
-    errno = saved;
-    bool chained = false;
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-        if (kEndingSignals[i] != sig) continue;
-        sigaction(sig, &g_previousActions[i], nullptr);
-        chained = true;
-    }
-    if (!chained) signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-// The handlers that were there before Start put in its own.
-void RestorePreviousHandlers() {
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
-        sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
-    sigaction(SIGWINCH, &g_previousWinch, nullptr);
-}
-
 std::string TermName() {
     const char* term = std::getenv("TERM");
     return term != nullptr ? term : "";
 }
 
-void OnResize(int) {
-    g_restore.Resized = 1;
-}
-
-void AtExit() {
-    if (g_restore.Active != nullptr) g_restore.Active->Stop();
-    RestoreNow();
-}
-
-// A capability that tigetstr found as a string: (char*)-1 is how it says the capability is no string.
-bool IsString(const char* text) {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    return text != nullptr && text != reinterpret_cast<const char*>(-1);
-}
-
-void AppendReset(const char* text) {
-    if (!IsString(text)) return;
-    std::size_t n = std::strlen(text);
-    if (g_restore.ResetLength + n >= sizeof g_restore.Reset) return;
-    std::memcpy(g_restore.Reset + g_restore.ResetLength, text, n);
-    g_restore.ResetLength += n;
-}
-
+// A capability that tigetstr found as a string; nullptr for none ((char*)-1 is how tigetstr says the
+// capability is no string).
 const char* Capability(const char* name) {
-    return tigetstr(const_cast<char*>(name));
+    const char* text = tigetstr(const_cast<char*>(name));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return text == reinterpret_cast<const char*>(-1) ? nullptr : text;
 }
 
 // A terminal that says it has true colour (COLORTERM) under a terminal type whose description does not
@@ -227,7 +121,7 @@ TerminalHost::~TerminalHost() {
 
 bool TerminalHost::Start(std::string& error) {
     if (Started) return true;
-    if (g_restore.Active != nullptr) {
+    if (terminal_restore::ActiveHost() != nullptr) {
         error = "another terminal host is running";
         return false;
     }
@@ -237,27 +131,12 @@ bool TerminalHost::Start(std::string& error) {
     }
     std::setlocale(LC_ALL, "");
     Unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    if (tcgetattr(STDIN_FILENO, &g_restore.Saved) != 0) {
+    if (!terminal_restore::SaveModes()) {
         error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
         return false;
     }
-    // Our own resize handler before ncurses starts, so that ncurses leaves SIGWINCH to us.
-    struct sigaction winch {};
-    winch.sa_handler = OnResize;
-    sigemptyset(&winch.sa_mask);
-    sigaction(SIGWINCH, &winch, &g_previousWinch);
-
-    // The ending signals too: ncurses would otherwise put in handlers of its own that end the program
-    // with another exit status.
-    struct sigaction ending {};
-    ending.sa_handler = OnEndingSignal;
-    sigemptyset(&ending.sa_mask);
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-        sigaction(kEndingSignals[i], &ending, &g_previousActions[i]);
-        // A signal the program was started to ignore (SIGHUP under nohup) stays ignored.
-        if (g_previousActions[i].sa_handler == SIG_IGN)
-            sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
-    }
+    // Before ncurses starts, so that ncurses leaves SIGWINCH and the ending signals to us.
+    terminal_restore::InstallHandlers();
 
     // A size beyond the largest kept is passed over: the screen starts at the terminal type's size and takes
     // the terminal's own, bounded, at once below (TakeResize).
@@ -267,16 +146,16 @@ bool TerminalHost::Start(std::string& error) {
     if (!direct.empty()) screen = newterm(direct.c_str(), stdout, stdin);
     if (screen == nullptr) screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {
-        RestorePreviousHandlers();
+        terminal_restore::RestorePreviousHandlers();
         error = "unknown terminal type '" + TermName() + "'";
         return false;
     }
     set_term(screen);
     // A screen drawn cell by cell needs a terminal that can place its cursor (not a dumb one).
-    if (!IsString(Capability("cup"))) {
+    if (Capability("cup") == nullptr) {
         endwin();
         delscreen(screen);
-        RestorePreviousHandlers();
+        terminal_restore::RestorePreviousHandlers();
         error = "the terminal type '" + TermName() + "' cannot place the cursor";
         return false;
     }
@@ -293,20 +172,15 @@ bool TerminalHost::Start(std::string& error) {
         Colours = 0;
     }
 
-    g_restore.ResetLength = 0;
-    AppendReset(kMouseOff);
-    AppendReset(kMetaOff);
-    AppendReset(Capability("sgr0"));
-    AppendReset(Capability("cnorm"));
-    AppendReset(Capability("rmcup"));
-    g_restore.Active = this;
-    g_restore.Armed = 1;
-    if (!g_restore.ExitHookInstalled) {
-        std::atexit(AtExit);
-        g_restore.ExitHookInstalled = true;
-    }
+    terminal_restore::ClearReset();
+    terminal_restore::AppendReset(kMouseOff);
+    terminal_restore::AppendReset(kMetaOff);
+    terminal_restore::AppendReset(Capability("sgr0"));
+    terminal_restore::AppendReset(Capability("cnorm"));
+    terminal_restore::AppendReset(Capability("rmcup"));
+    terminal_restore::Arm(this);
 
-    HoldStderr();
+    terminal_restore::HoldStderr();
     std::fflush(stdout);
     WriteToTerminal(kMouseOn);
     WriteToTerminal(kMetaOn);
@@ -329,10 +203,10 @@ void TerminalHost::Stop() {
     endwin();
     delscreen(set_term(nullptr));
     std::fflush(stderr);
-    RestoreNow();
-    ReleaseStderr();
-    RestorePreviousHandlers();
-    g_restore.Active = nullptr;
+    terminal_restore::RestoreNow();
+    terminal_restore::ReleaseStderr();
+    terminal_restore::RestorePreviousHandlers();
+    terminal_restore::Release();
 }
 
 // --- Input ----------------------------------------------------------------------------------------
@@ -386,7 +260,7 @@ bool TerminalHost::QuitKeyWaiting(const Platform& p) const {
 }
 
 void TerminalHost::Deliver(Platform& p, const TerminalEvent& e) {
-    if (g_restore.Resized != 0) TakeResize();
+    if (terminal_restore::Resized()) TakeResize();
     if (TooSmall()) {
         // Nothing of the game can be seen: what is typed now would be played blind. Only Ctrl+C and
         // Ctrl+Break go through, and a mouse button let go; the rest is dropped with the tone.
@@ -430,7 +304,7 @@ void TerminalHost::DeliverMouse(Platform& p, const TerminalEvent& e) {
 }
 
 void TerminalHost::TakeResize() {
-    g_restore.Resized = 0;
+    terminal_restore::ClearResized();
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resizeterm(std::min<int>(size.ws_row, kLargestRows), std::min<int>(size.ws_col, kLargestColumns));
@@ -469,13 +343,13 @@ void TerminalHost::WaitWhileTooSmall(Platform& p) {
     while (Started && TooSmall() && !QuitKeyWaiting(p)) {
         ShowTooSmall();
         ReadInput(p, 200);
-        if (g_restore.Resized != 0) TakeResize();
+        if (terminal_restore::Resized()) TakeResize();
     }
 }
 
 void TerminalHost::Pump(Platform& p) {
     if (!Started) return;
-    if (g_restore.Resized != 0) TakeResize();
+    if (terminal_restore::Resized()) TakeResize();
     if (TooSmall()) {
         WaitWhileTooSmall(p);
         return;
@@ -487,7 +361,7 @@ void TerminalHost::Pump(Platform& p) {
 
 void TerminalHost::Idle(Platform& p, int maxMs) {
     if (!Started) return;
-    if (g_restore.Resized != 0) TakeResize();
+    if (terminal_restore::Resized()) TakeResize();
     if (TooSmall()) {
         WaitWhileTooSmall(p);
         return;
@@ -575,7 +449,7 @@ void TerminalHost::Paint(const Platform& p) {
 
 void TerminalHost::Present(const Platform& p) {
     if (!Started) return;
-    if (g_restore.Resized != 0) TakeResize();
+    if (terminal_restore::Resized()) TakeResize();
     if (TooSmall()) {
         ShowTooSmall();
         return;
@@ -588,7 +462,7 @@ void TerminalHost::Present(const Platform& p) {
 
 void TerminalHost::ShowNow(const Platform& p) {
     if (!Started) return;
-    if (g_restore.Resized != 0) TakeResize();
+    if (terminal_restore::Resized()) TakeResize();
     if (TooSmall()) {
         ShowTooSmall();
         return;
