@@ -144,6 +144,17 @@ int Play(const Choice& choice, const char* argv0) {
         std::fprintf(stderr, "velmarik: %s\n", why.c_str());
         return 1;
     };
+    // Every host the same way: started, the game, stopped (its destructor stops it on every other way out).
+    // A failure of the game is said once the host has given the terminal back: standard error is held while
+    // the host has the screen, in a temporary file that a file size limit or a full disk leaves empty.
+    auto play = [&](velmarik::Host& host) {
+        if (!host.Start(error)) return refused(error);
+        std::string failure;
+        const int code = velmarik::RunGame(platform, host, options, &failure);
+        host.Stop();
+        if (!failure.empty()) std::fprintf(stderr, "velmarik: %s\n", failure.c_str());
+        return code;
+    };
     if (choice.Window) {
 #ifdef VELMARIK_WINDOW
         // The terminal shows the characters themselves; the window draws every one from these fonts.
@@ -153,10 +164,7 @@ int Play(const Choice& choice, const char* argv0) {
                 " and /usr/share/consolefonts has none");
         velmarik::WindowPluginHost window;
         if (!window.Open(options.ExecutablePath, error)) return refused(error);
-        std::string failure;
-        const int code = velmarik::RunGame(platform, window.Get(), options, &failure);
-        if (!failure.empty()) std::fprintf(stderr, "velmarik: %s\n", failure.c_str());
-        return code;
+        return play(window.Get());
 #else
 #ifdef VELMARIK_CONSOLE
         return refused("built for Windows without SDL2, so --window is not available; play in the console");
@@ -172,14 +180,7 @@ int Play(const Choice& choice, const char* argv0) {
 #else
     velmarik::TerminalHost host(style);
 #endif
-    if (!host.Start(error)) return refused(error);
-    // A start that fails is said once the host has given the terminal back: standard error is held while
-    // the host has the screen, in a temporary file that a file size limit or a full disk leaves empty.
-    std::string failure;
-    const int code = velmarik::RunGame(platform, host, options, &failure);
-    host.Stop();
-    if (!failure.empty()) std::fprintf(stderr, "velmarik: %s\n", failure.c_str());
-    return code;
+    return play(host);
 }
 
 int Run(int argc, char** argv);

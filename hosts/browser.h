@@ -41,7 +41,7 @@ class BrowserHost : public Host {
     BrowserHost& operator=(const BrowserHost&) = delete;
 
     // Hands the page the shared memory and the key names; false (with the reason) without a page.
-    bool Start(std::string& error);
+    bool Start(std::string& error) override;
 
     void Pump(Platform& p) override;
     void Idle(Platform& p, int maxMs) override;

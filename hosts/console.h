@@ -24,9 +24,9 @@ class ConsoleHost : public Host {
 
     // Takes over the console of standard input and output; false, with the reason, when they are not one.
     // One host at a time.
-    bool Start(std::string& error);
+    bool Start(std::string& error) override;
     // Gives the console back; safe to call more than once.
-    void Stop();
+    void Stop() override;
 
     void Pump(Platform& p) override;
     void Idle(Platform& p, int maxMs) override;

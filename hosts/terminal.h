@@ -28,9 +28,9 @@ class TerminalHost : public Host {
 
     // Takes over the terminal on standard input and output; false, with the reason, when they are not a
     // terminal or its type is unknown. One host at a time.
-    bool Start(std::string& error);
+    bool Start(std::string& error) override;
     // Gives the terminal back; safe to call more than once.
-    void Stop();
+    void Stop() override;
 
     void Pump(Platform& p) override;
     void Idle(Platform& p, int maxMs) override;

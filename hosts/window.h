@@ -30,8 +30,8 @@ class WindowHost : public Host {
     WindowHost& operator=(const WindowHost&) = delete;
 
     // Opens the window; false, with the reason, when there is no display to open it on.
-    bool Start(std::string& error);
-    void Stop();
+    bool Start(std::string& error) override;
+    void Stop() override;
 
     void Pump(Platform& p) override;
     void Idle(Platform& p, int maxMs) override;

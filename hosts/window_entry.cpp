@@ -6,10 +6,8 @@
 
 extern "C" {
 
-[[gnu::visibility("default")]] velmarik::Host* VelmarikOpenWindow(std::string& error) {
-    auto host = std::make_unique<velmarik::WindowHost>();
-    if (!host->Start(error)) return nullptr;
-    return host.release();
+[[gnu::visibility("default")]] velmarik::Host* VelmarikOpenWindow() {
+    return std::make_unique<velmarik::WindowHost>().release();
 }
 
 [[gnu::visibility("default")]] void VelmarikCloseWindow(velmarik::Host* host) {

@@ -40,7 +40,7 @@ bool WindowPluginHost::Open(const std::string& programPath, std::string& error) 
         error = "the window's plugin " + std::string(kWindowPluginName) + " is not this program's";
         return false;
     }
-    Window = open(error);
+    Window = open();
     return Window != nullptr;
 }
 

@@ -12,11 +12,11 @@ namespace velmarik {
 // program's folder, set by the build) when installed.
 inline constexpr const char* kWindowPluginName = "velmarik-window.so";
 
-// What the plugin exports, with C linkage so that dlsym finds them by these names: a started window host,
-// or null with the reason; and its end.
+// What the plugin exports, with C linkage so that dlsym finds them by these names: a window host, not
+// started yet; and its end.
 inline constexpr const char* kOpenWindowSymbol = "VelmarikOpenWindow";
 inline constexpr const char* kCloseWindowSymbol = "VelmarikCloseWindow";
-using OpenWindowFunction = Host* (*)(std::string& error);
+using OpenWindowFunction = Host* (*)();
 using CloseWindowFunction = void (*)(Host* host);
 
 // The window host loaded from the plugin. The library stays loaded to the end of the process, since SDL
@@ -28,8 +28,8 @@ class WindowPluginHost {
     WindowPluginHost(const WindowPluginHost&) = delete;
     WindowPluginHost& operator=(const WindowPluginHost&) = delete;
 
-    // Loads the plugin found from the program's own path and opens the window; false, with the reason,
-    // when the plugin or SDL2 cannot be loaded or there is no display to open a window on.
+    // Loads the plugin found from the program's own path and makes its window host, which Start opens;
+    // false, with the reason, when the plugin or SDL2 cannot be loaded.
     bool Open(const std::string& programPath, std::string& error);
     Host& Get() { return *Window; }
 

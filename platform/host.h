@@ -9,6 +9,8 @@
 // character pairs (platform/keys.h), mouse positions driver units of 8 per text cell.
 #pragma once
 
+#include <string>
+
 #include "platform/platform.h"
 
 namespace velmarik {
@@ -16,6 +18,15 @@ namespace velmarik {
 class Host {
   public:
     virtual ~Host() = default;
+
+    // Takes over the screen and keyboard the host stands for; false, with the reason, when it cannot (no
+    // terminal, no display, no page). A host with nothing to take over starts at once.
+    virtual bool Start(std::string& error) {
+        (void)error;
+        return true;
+    }
+    // Gives them back as they were; safe to call more than once, and the host's destructor calls it too.
+    virtual void Stop() {}
 
     // Moves waiting input into the platform's queues; must not block.
     virtual void Pump(Platform& p) = 0;
