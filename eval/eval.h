@@ -36,13 +36,9 @@ struct EvalTables {
     std::int16_t QueenSideCastlingBonus = 0;
 
     // Indexed by Ply + 1 (Ply -1..30), then colour.
-    std::array<std::array<PawnFileMasks, 2>, 32> PawnFilesSlots{};
-    std::array<PawnFileMasks, 2>& PawnFiles(int ply) {
-        return PawnFilesSlots[static_cast<std::size_t>(ply + 1)];
-    }
-    const std::array<PawnFileMasks, 2>& PawnFiles(int ply) const {
-        return PawnFilesSlots[static_cast<std::size_t>(ply + 1)];
-    }
+    Indexed<std::array<PawnFileMasks, 2>, 32> PawnFilesSlots{};
+    std::array<PawnFileMasks, 2>& PawnFiles(int ply) { return PawnFilesSlots[ply + 1]; }
+    const std::array<PawnFileMasks, 2>& PawnFiles(int ply) const { return PawnFilesSlots[ply + 1]; }
 
     // Counts of the opening corrections; they keep the last computed values.
     std::array<std::uint8_t, 2> MinorsAtHome{};
@@ -54,10 +50,10 @@ struct EvalTables {
     std::uint8_t PawnsOnSeventhRank = 0;
 
     // Working tables of PreparePosition.
-    std::array<std::array<std::uint8_t, 120>, 2> LineWeight{};
+    std::array<Indexed<std::uint8_t, 120>, 2> LineWeight{};
     std::array<std::array<std::array<std::uint8_t, 120>, 2>, 2>
         LineSum{};  // [colour][0 straight, 1 diagonal]
-    std::array<std::array<std::uint8_t, 8>, 2> PawnRanks{};
+    std::array<Indexed<std::uint8_t, 8>, 2> PawnRanks{};
 };
 
 // Prepares the tables for the root position on the board; returns the root figures.
@@ -72,9 +68,7 @@ inline std::int16_t PieceWorth(const EvalTables& ev, PieceKind kind, Colour colo
 // MoveGain's hot path.
 inline constexpr std::array<std::uint8_t, 256> kBitCounts = [] {
     std::array<std::uint8_t, 256> t{};
-    for (int i = 1; i < 256; ++i)
-        t[static_cast<std::size_t>(i)] =
-            static_cast<std::uint8_t>((i & 1) + t[static_cast<std::size_t>(i >> 1)]);
+    for (std::size_t i = 1; i < t.size(); ++i) t[i] = static_cast<std::uint8_t>((i & 1) + t[i >> 1]);
     return t;
 }();
 inline int BitCount(std::uint8_t byte) {

@@ -11,7 +11,6 @@ namespace velmarik {
 namespace {
 
 using eval_detail::Byte;
-using eval_detail::Idx;
 using eval_detail::Sq;
 
 PieceKind KindAt(const Position& pos, Square square) {
@@ -90,7 +89,7 @@ bool KingNearB8(const Position& pos) {
 
 std::int16_t PawnLeavesFile(EvalTables& ev, int ply, Colour colour, int file) {
     PawnFileMasks& masks = ev.PawnFiles(ply)[colour];
-    const int bit = FileBit[Idx(file)];
+    const int bit = FileBit[file];
     masks.Files = Byte((masks.Files & ~bit) | masks.Doubled);
     masks.Doubled = Byte(masks.Doubled & ~bit);
     return static_cast<std::int16_t>(StructureChange(ev, ply, colour));
@@ -98,8 +97,8 @@ std::int16_t PawnLeavesFile(EvalTables& ev, int ply, Colour colour, int file) {
 
 std::int16_t PawnChangesFile(EvalTables& ev, int ply, Colour colour, int toFile, int fromFile) {
     PawnFileMasks& masks = ev.PawnFiles(ply)[colour];
-    const int toBit = FileBit[Idx(toFile)];
-    const int fromBit = FileBit[Idx(fromFile)];
+    const int toBit = FileBit[toFile];
+    const int fromBit = FileBit[fromFile];
     masks.Doubled = Byte(masks.Doubled | (masks.Files & toBit));
     masks.Files = Byte((masks.Files & ~fromBit) | masks.Doubled | toBit);
     masks.Doubled = Byte(masks.Doubled & ~fromBit);

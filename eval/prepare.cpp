@@ -10,7 +10,6 @@ namespace velmarik {
 namespace {
 
 using eval_detail::Byte;
-using eval_detail::Idx;
 
 constexpr bool IsOfficer(int kind) {
     return kind >= kQueen && kind <= kKnight;
@@ -23,9 +22,9 @@ void FillLineSums(EvalTables& ev, const Position& pos) {
         for (const Colour colour : {kWhite, kBlack}) {
             int sums[2] = {0, 0};
             for (int d = 0; d < 8; ++d) {
-                const int step = Directions[Idx(d)];
+                const int step = Directions[d];
                 for (int t = square + step; OnBoard(t); t += step) {
-                    sums[d < 4 ? 0 : 1] += ev.LineWeight[colour][Idx(t)];
+                    sums[d < 4 ? 0 : 1] += ev.LineWeight[colour][t];
                     if (CellOf(pos, ToSquare(t)).Kind == kPawn) break;
                 }
             }
@@ -89,15 +88,15 @@ void PawnChainsAndPassers(EvalTables& ev, Colour colour) {
     int passed = 0;
     for (int rr = 1; rr <= 6; ++rr) {
         freeFiles &= ~(own | (own << 1) | (own >> 1)) & 0xFF;
-        passed |= ev.PawnRanks[enemy][Idx(7 - rr)] & freeFiles;
+        passed |= ev.PawnRanks[enemy][7 - rr] & freeFiles;
         const int prevLeft = (own << 1) & 0xFF;
         const int prevRight = own >> 1;
-        own = ev.PawnRanks[colour][Idx(rr)];
-        const int next = ev.PawnRanks[colour][Idx(rr + 1)];
+        own = ev.PawnRanks[colour][rr];
+        const int next = ev.PawnRanks[colour][rr + 1];
         const int rank = colour == kWhite ? rr : 7 - rr;
         for (int f = 0; f < 8; ++f) {
             const Square square = MakeSquare(rank, f);
-            const int b = FileBit[Idx(f)];
+            const int b = FileBit[f];
             int bonus = 0;
             if ((((own << 1) | (own >> 1)) & b) != 0) bonus += 10;
             if ((prevLeft & b) != 0 && f < 4) bonus += 5;
@@ -108,7 +107,7 @@ void PawnChainsAndPassers(EvalTables& ev, Colour colour) {
             const bool wing = f < 2 || f > 5;
             bonus = std::min(bonus, wing && !ev.Endgame ? 5 : 10);
             AddToSquare(ev.PieceSquare[colour][kPawn][square], bonus);
-            if ((freeFiles & b) != 0) ev.PieceSquare[enemy][kPawn][square] = PassedPawnValue[Idx(7 - rr)];
+            if ((freeFiles & b) != 0) ev.PieceSquare[enemy][kPawn][square] = PassedPawnValue[7 - rr];
             if ((passed & b) != 0 && !ev.MaterialAdvantage) {
                 for (const Colour rooks : {kWhite, kBlack}) {
                     AddToSquare(ev.PieceSquare[rooks][kRook][square], rookWeight);
@@ -177,7 +176,7 @@ RootFigures PreparePosition(EvalTables& ev, const Position& pos) {
             const Square king = KingSquare(pos, OtherColour(colour));
             for (int step : Directions) {
                 const int t = king + step;
-                if (OnBoard(t)) ev.LineWeight[colour][Idx(t)] = Byte(ev.LineWeight[colour][Idx(t)] + 10);
+                if (OnBoard(t)) ev.LineWeight[colour][t] = Byte(ev.LineWeight[colour][t] + 10);
             }
         }
     }
@@ -193,14 +192,14 @@ RootFigures PreparePosition(EvalTables& ev, const Position& pos) {
         if (cell.Kind != kPawn) continue;
         const Colour colour = ToColour(cell.Colour & 1);
         const int ownRank = colour == kWhite ? RankOf(square) : 7 - RankOf(square);
-        auto& ranks = ev.PawnRanks[colour][Idx(ownRank)];
-        ranks = Byte(ranks | FileBit[Idx(FileOf(square))]);
+        auto& ranks = ev.PawnRanks[colour][ownRank];
+        ranks = Byte(ranks | FileBit[FileOf(square)]);
     }
     for (const Colour colour : {kWhite, kBlack}) {
         PawnFileMasks masks;
         for (int rr = 1; rr <= 6; ++rr) {
-            masks.Doubled = Byte(masks.Doubled | (masks.Files & ev.PawnRanks[colour][Idx(rr)]));
-            masks.Files = Byte(masks.Files | ev.PawnRanks[colour][Idx(rr)]);
+            masks.Doubled = Byte(masks.Doubled | (masks.Files & ev.PawnRanks[colour][rr]));
+            masks.Files = Byte(masks.Files | ev.PawnRanks[colour][rr]);
         }
         ev.PawnFiles(-1)[colour] = masks;
     }

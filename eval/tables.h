@@ -9,16 +9,12 @@
 
 namespace velmarik {
 
-using SquareTable = std::array<std::int16_t, 120>;
+using SquareTable = Indexed<std::int16_t, 120>;
 using QuarterRows = std::array<std::array<std::int16_t, 4>, 4>;  // ranks 1..4, files a..d
 using HalfRows = std::array<std::array<std::int16_t, 4>, 8>;     // ranks 1..8, files a..d
 
 namespace eval_detail {
 
-// Array indexing from the signed arithmetic the tables are defined in.
-constexpr std::size_t Idx(int i) {
-    return static_cast<std::size_t>(i);
-}
 // A byte sum, cut to eight bits as the byte tables hold it.
 constexpr std::uint8_t Byte(int v) {
     return static_cast<std::uint8_t>(v & 0xFF);
@@ -39,15 +35,13 @@ constexpr SquareTable FromHalf(const HalfRows& rows) {
     SquareTable t{};
     for (int rank = 0; rank < 8; ++rank)
         for (int file = 0; file < 8; ++file)
-            t[static_cast<std::size_t>(rank * 16 + file)] =
-                rows[static_cast<std::size_t>(rank)][static_cast<std::size_t>(MirrorFile(file))];
+            t[rank * 16 + file] = rows[ToSize(rank)][ToSize(MirrorFile(file))];
     return t;
 }
 
 constexpr SquareTable FromQuarter(const QuarterRows& rows) {
     HalfRows half{};
-    for (int rank = 0; rank < 8; ++rank)
-        half[static_cast<std::size_t>(rank)] = rows[static_cast<std::size_t>(MirrorRank(rank))];
+    for (int rank = 0; rank < 8; ++rank) half[ToSize(rank)] = rows[ToSize(MirrorRank(rank))];
     return FromHalf(half);
 }
 
@@ -55,9 +49,7 @@ constexpr SquareTable FromQuarter(const QuarterRows& rows) {
 constexpr SquareTable FlipRanks(const SquareTable& t) {
     SquareTable flipped{};
     for (int rank = 0; rank < 8; ++rank)
-        for (int file = 0; file < 8; ++file)
-            flipped[static_cast<std::size_t>(rank * 16 + file)] =
-                t[static_cast<std::size_t>((7 - rank) * 16 + file)];
+        for (int file = 0; file < 8; ++file) flipped[rank * 16 + file] = t[(7 - rank) * 16 + file];
     return flipped;
 }
 
@@ -111,7 +103,7 @@ inline constexpr SquareTable SquareWeight =
     eval_detail::FromQuarter({{{2, 2, 2, 2}, {2, 2, 2, 2}, {2, 2, 3, 3}, {2, 2, 3, 4}}});
 
 // Indexed by the pawn's rank counted from its own side.
-inline constexpr std::array<std::int16_t, 8> PassedPawnValue{0, 25, 61, 82, 123, 164, 246, 0};
-inline constexpr std::array<std::uint8_t, 8> FileBit{1, 2, 4, 8, 16, 32, 64, 128};
+inline constexpr Indexed<std::int16_t, 8> PassedPawnValue{0, 25, 61, 82, 123, 164, 246, 0};
+inline constexpr Indexed<std::uint8_t, 8> FileBit{1, 2, 4, 8, 16, 32, 64, 128};
 
 }  // namespace velmarik
