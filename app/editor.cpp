@@ -10,7 +10,6 @@
 #include "app/play_move.h"
 #include "app/program.h"
 #include "display/board.h"
-#include "display/console.h"
 #include "display/layout.h"
 #include "files/paths.h"
 #include "files/position_file.h"
@@ -20,42 +19,27 @@ namespace velmarik {
 
 namespace {
 
-constexpr int kFieldWidth = 21;     // of the prompt field
-constexpr int kMessageWidth = 28;   // from the message's column to the panel's edge
-constexpr int kFileNameWidth = 12;  // the scrolling name field
 constexpr int kFailureWaitMs = 1500;
 constexpr int kMaxPiecesPerColour = 16;
-
-void BlankField(Platform& p, const ScreenField& field, int width = kFieldWidth) {
-    GoToField(p, field);
-    WriteText(p, "", width);
-    ParkCursor(p);
-}
-
-// A file's message reaches to the panel's edge, past the field.
-void BlankMessage(Platform& p) {
-    BlankField(p, MessageField, kMessageWidth + 1);
-}
 
 // What went wrong with a file stays on the message line until the editor is left. The line is short, so
 // a long name is shown by its last component.
 void ShowFileMessage(Program& program, const std::string& typed, std::string text) {
-    if (static_cast<int>(text.size()) > kMessageWidth && text.starts_with(typed)) {
+    if (text.size() > kMessageWidth && text.starts_with(typed)) {
         const std::size_t slash = typed.find_last_of('/');
         if (slash != std::string::npos) text.erase(0, slash + 1);
     }
-    BlankMessage(program.Machine);
+    ClearMessageLine(program.Machine);
     ShowMessage(program.Machine, FileMessage(std::move(text)));
 }
 
 // The name typed at " Datei: "; the prompt and the name disappear once one was typed.
 EntryResult AskFileName(Program& program, std::string& typed) {
-    BlankMessage(program.Machine);
-    GoToField(program.Machine, PromptField);
-    WriteText(program.Machine, " Datei: ");
+    ClearMessageLine(program.Machine);
+    ShowFileNamePrompt(program.Machine);
     if (ReadFileName(program.Machine, kFileNameWidth, typed) == EntryResult::kStopProgram)
         return EntryResult::kStopProgram;
-    if (!typed.empty()) BlankField(program.Machine, PromptField);
+    if (!typed.empty()) BlankPromptField(program.Machine);
     return EntryResult::kEntered;
 }
 
@@ -215,12 +199,7 @@ EntryResult PositionEditor(Program& program) {
                 break;
         }
     }
-    // The right-hand panel below the clocks is blanked: move list, prompt and messages.
-    SetColours(p, 7, 0);
-    for (int row = 7; row <= 18; ++row) {
-        PlaceCursor(p, 44, row);
-        WriteText(p, "", 35);
-    }
+    ClearPanelBelowClocks(p);
     program.Pos.PlyCount = program.Game.Search.ClockSide == kWhite ? 0 : 1;
     // A position changed here starts a game record of its own, from the position as the game now sees it.
     if (changed) StartGameRecord(program, true);

@@ -8,7 +8,6 @@
 #include "app/program_turn.h"
 #include "app/resume.h"
 #include "display/board.h"
-#include "display/console.h"
 #include "display/glyphs.h"
 #include "display/layout.h"
 #include "input/events.h"
@@ -137,7 +136,7 @@ bool OpenGameLogForRun(GameLog& log, std::string& error) {
 void StopProgram(Program& program) {
     CloseGameLog(program.Log);
     if (program.Game.QuitRequested) LeaveProgram(program.Machine);
-    PlaceCursor(program.Machine, 1, kScreenRows);
+    PlaceCursorForSystem(program.Machine);
 }
 
 void StartProgram(Program& program, const GameOptions& options) {

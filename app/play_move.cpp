@@ -8,7 +8,6 @@
 #include "app/clocks.h"
 #include "app/game_record.h"
 #include "display/board.h"
-#include "display/console.h"
 #include "display/layout.h"
 #include "display/move_list.h"
 #include "input/entry.h"
@@ -19,8 +18,6 @@ namespace velmarik {
 
 namespace {
 
-constexpr int kMessageEnd = 78;  // the last column inside the panel's frame
-constexpr std::size_t kMessageWidth = kMessageEnd - MessageField.Column;  // from the message's column
 constexpr int kAmbiguousHertz = 60;
 constexpr int kAmbiguousMs = 200;
 constexpr int kOverAnnouncementMs = 1500;  // a failure said over an announcement, before it comes back
@@ -42,11 +39,6 @@ int KindOfLetter(char letter) {
     for (int kind = kKing; kind <= kPawn; ++kind)
         if (PieceLetters[kind] == letter) return kind;
     return kNone;
-}
-
-void WriteMessageAt(Platform& p, int column, std::string_view text) {
-    GoToField(p, MessageField, column - MessageField.Column);
-    WriteText(p, text);
 }
 
 }  // namespace
@@ -87,8 +79,7 @@ PlayerEntry ParsePlayerMove(Program& program) {
                 StartTone(program.Machine, kAmbiguousHertz);
                 Wait(program.Machine, kAmbiguousMs);
                 StopTone(program.Machine);
-                WriteMessageAt(program.Machine, 57, "? ? ? ?");
-                ParkCursor(program.Machine);
+                ShowAmbiguousMove(program.Machine);
             }
         } else if (m.From == origin && g.PlayerMove.Piece == 0 && !ambiguous) {
             g.PlayerMove = m;  // the first in generation order: a promotion becomes a queen
@@ -107,11 +98,6 @@ bool PlayerMoveLegalNow(const GameState& g, Position& pos) {
     for (int i = 0; i < n; ++i)
         if (legal[i] == g.PlayerMove) return true;
     return false;
-}
-
-void ClearMessageLine(Platform& p) {
-    GoToField(p, MessageField);
-    WriteText(p, std::string(kMessageEnd - MessageField.Column + 1, ' '));
 }
 
 std::string FileMessage(std::string text) {
@@ -216,9 +202,7 @@ void AnnounceGameState(Program& program) {
     Platform& p = program.Machine;
     const std::string text = AnnouncementOf(program.Pos, program.Game);
     ClearMessageLine(p);
-    GoToField(p, MessageField, 1);
-    WriteText(p, text);
-    ParkCursor(p);
+    ShowMessage(p, text);
 }
 
 }  // namespace velmarik

@@ -28,8 +28,6 @@ void AnnounceGameState(Program& program);
 std::string AnnouncementOf(Position& pos, const GameState& g);
 void ClearExpectedReply(GameState& g);
 
-// Blanks the message line to the panel's edge: a file error or "Remis 3x" reaches past its 21 columns.
-void ClearMessageLine(Platform& p);
 // A failure the player should know of, on the message line; a long file name is shown by its last part.
 void ShowFailure(Program& program, const std::string& path, std::string text);
 // Something said on the message line after a move. The announcement of check, mate or a draw must stay

@@ -3,22 +3,11 @@
 #include "app/commands.h"
 #include "app/line_input.h"
 #include "app/program.h"
-#include "display/console.h"
 #include "display/layout.h"
 
 namespace velmarik {
 
 namespace {
-
-constexpr int kPromptFieldWidth = 21;
-
-// The number that was typed stays after the prompt otherwise, and the shorter move prompt that follows
-// does not cover its last digits.
-void BlankPromptField(Program& program) {
-    GoToField(program.Machine, PromptField);
-    WriteText(program.Machine, "", kPromptFieldWidth);
-    ParkCursor(program.Machine);
-}
 
 // The number for the chosen control; an empty line keeps the control that was set before.
 EntryResult ReadTimeSetting(Program& program, std::string_view prompt, int maxLength, TimeControl old) {
@@ -30,7 +19,9 @@ EntryResult ReadTimeSetting(Program& program, std::string_view prompt, int maxLe
         program.Game.TimeSetting = value;
     else
         program.Game.Control = old;
-    BlankPromptField(program);
+    // The number that was typed stays after the prompt otherwise, and the shorter move prompt that
+    // follows does not cover its last digits.
+    BlankPromptField(program.Machine);
     return EntryResult::kEntered;
 }
 

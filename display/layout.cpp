@@ -119,6 +119,37 @@ void ShowMessage(Platform& p, std::string_view text) {
     ParkCursor(p);
 }
 
+void ClearMessageLine(Platform& p) {
+    GoToField(p, MessageField);
+    WriteText(p, std::string(kMessageWidth + 1, ' '));
+    ParkCursor(p);
+}
+
+void ShowAmbiguousMove(Platform& p) {
+    GoToField(p, MessageField, 7);
+    WriteText(p, "? ? ? ?");
+    ParkCursor(p);
+}
+
+void ShowFileNamePrompt(Platform& p) {
+    GoToField(p, PromptField);
+    WriteText(p, " Datei: ");
+}
+
+void BlankPromptField(Platform& p) {
+    GoToField(p, PromptField);
+    WriteText(p, "", kPromptWidth);
+    ParkCursor(p);
+}
+
+void ClearPanelBelowClocks(Platform& p) {
+    SetColours(p, 7, 0);
+    for (int row = 7; row <= 18; ++row) {
+        PlaceCursor(p, 44, row);
+        WriteText(p, "", 35);
+    }
+}
+
 void ClearInputArea(Platform& p, const DisplayState& d) {
     // Kept inside the panel, so that a long prompt cannot wipe the frame or wrap to the next row.
     const int start = PromptField.Column + d.PromptLength;
@@ -148,6 +179,10 @@ void LeaveProgram(Platform& p) {
     DimForeground(p);
     ClearWindow(p);
     SetTextMode80x25(p);
+}
+
+void PlaceCursorForSystem(Platform& p) {
+    PlaceCursor(p, 1, kScreenRows);
 }
 
 }  // namespace velmarik

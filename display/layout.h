@@ -2,6 +2,7 @@
 // help lines, the side-to-move marker, prompts and messages, the beep and leaving the screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -28,6 +29,13 @@ inline constexpr ScreenField SearchTimeField{27, 21, 7, 0};
 inline constexpr ScreenField SecondTimeField{34, 21, 7, 0};
 inline constexpr ScreenField NodesField{50, 21, 7, 0};
 inline constexpr ScreenField LineField{4, 23, 7, 0};
+
+// The panel's fields as wide as the app's texts must know: the message's text from the column after
+// MessageField's to the panel's edge, the prompt field that the blanks below clear, and the scrolling
+// file name after ShowFileNamePrompt.
+inline constexpr std::size_t kMessageWidth = 28;
+inline constexpr int kPromptWidth = 21;
+inline constexpr int kFileNameWidth = 12;
 
 inline constexpr int kFrameForeground = 8;
 inline constexpr int kFrameBackground = 7;
@@ -58,6 +66,16 @@ void ShowSideToMove(Platform& p, int side);
 // The cursor stays right after the prompt, where the number and file-name editors type.
 void ShowPrompt(Platform& p, DisplayState& d, std::string_view text);
 void ShowMessage(Platform& p, std::string_view text);
+// Blanks the message line to the panel's edge: a file error or "Remis 3x" reaches past its 21 columns.
+void ClearMessageLine(Platform& p);
+// "? ? ? ?" on the message line: the piece and square typed fit more than one move.
+void ShowAmbiguousMove(Platform& p);
+// " Datei: " in the prompt field; the cursor stays after it, where the name is typed.
+void ShowFileNamePrompt(Platform& p);
+// Blanks the prompt field, the number or name typed in it included.
+void BlankPromptField(Platform& p);
+// Blanks the right-hand panel below the clocks: move list, prompt and messages.
+void ClearPanelBelowClocks(Platform& p);
 void ClearInputArea(Platform& p, const DisplayState& d);
 
 void Beep(Platform& p, const DisplayState& d);
@@ -65,5 +83,7 @@ void ClearScreen(Platform& p);
 // Restores the screen for the system: light grey on black, cleared, the text mode (and with it the
 // built-in font) set afresh. The caller then ends the program (StopProgram).
 void LeaveProgram(Platform& p);
+// The cursor to the start of the last row, where the system's prompt follows the program.
+void PlaceCursorForSystem(Platform& p);
 
 }  // namespace velmarik

@@ -105,6 +105,46 @@ TEST_F(LayoutTest, MessagesStartOneColumnIntoTheMessageField) {
     EXPECT_TRUE(CursorParked());
 }
 
+// Each blank covers its field in black on grey and not a cell more: the frame at column 79 and the rows
+// around stay.
+TEST_F(LayoutTest, BlanksCoverTheirFieldsExactly) {
+    struct Case {
+        const char* Name;
+        void (*Blank)(Platform&);
+        int Top, Bottom, Left, Right;
+    };
+    const Case cases[] = {
+        {"message line", ClearMessageLine, 18, 18, 50, 78},
+        {"prompt field", BlankPromptField, 17, 17, 50, 70},
+        {"panel below the clocks", ClearPanelBelowClocks, 7, 18, 44, 78},
+    };
+    for (const Case& c : cases) {
+        p.Screen.Cells.fill(Cell{'#', 0x1F});
+        c.Blank(p);
+        for (int row = 1; row <= kScreenRows; ++row) {
+            for (int column = 1; column <= kScreenColumns; ++column) {
+                const bool inside = row >= c.Top && row <= c.Bottom && column >= c.Left && column <= c.Right;
+                EXPECT_EQ(p.Screen.At(column, row), (inside ? Cell{' ', 0x70} : Cell{'#', 0x1F}))
+                    << c.Name << " at " << column << "," << row;
+            }
+        }
+    }
+}
+
+TEST_F(LayoutTest, TheFileNamePromptWaitsForTheNameAndAnAmbiguousMoveIsMarked) {
+    ShowFileNamePrompt(p);
+    EXPECT_EQ(Text(17, 50, 57), " Datei: ");
+    EXPECT_EQ(Attr(50, 17), 0x70);
+    EXPECT_EQ(CursorColumn(p), 58);
+    EXPECT_EQ(CursorRow(p), 17);
+    ShowAmbiguousMove(p);
+    EXPECT_EQ(Text(18, 56, 64), " ? ? ? ? ");
+    EXPECT_TRUE(CursorParked());
+    PlaceCursorForSystem(p);
+    EXPECT_EQ(CursorColumn(p), 1);
+    EXPECT_EQ(CursorRow(p), kScreenRows);
+}
+
 TEST_F(LayoutTest, BeepSoundsEightHundredHertzForFiftyMillisecondsUnlessSoundIsOff) {
     HeadlessHost host;
     AttachHost(p, &host);
