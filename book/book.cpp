@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/index.h"
 #include "book/book_walk.h"
 #include "platform/open_file.h"
 #include "rules/rules.h"
@@ -34,7 +35,7 @@ constexpr int kIndexMask = 0x3F;
 constexpr int kNeverChosen = 0x3F;  // a sibling byte that the random choice does not play
 // A random value r from 0..15 skips as many siblings as entries here are <= r, so the first sibling is
 // played 7 times in 16, the second 3, the third 2 and the next four once each.
-constexpr std::array<int, 7> BookChoiceThresholds{7, 10, 12, 13, 14, 15, 16};
+constexpr Indexed<int, 7> BookChoiceThresholds{7, 10, 12, 13, 14, 15, 16};
 
 bool IsRegularFile(const std::string& path) {
     std::error_code ec;
@@ -90,13 +91,13 @@ int ReadFailed(BookState& book, const std::string& reason) {
 int ReadBookByte(BookState& book, std::int32_t position) {
     if (!book.BookAvailable) return -1;
     if (position < 0) return ReadFailed(book, "the book's tree runs before the start of the file");
-    if (static_cast<std::size_t>(position) >= book.Bytes.size())
+    if (ToSize(position) >= book.Bytes.size())
         return ReadFailed(book, "unexpected end of file at byte " + std::to_string(position));
     if (--book.ReadsLeft < 0) {
         return ReadFailed(book, "the book's tree does not end: a lookup read more than " +
                                     std::to_string(kBookReadsPerWalk) + " bytes");
     }
-    return book.Bytes[static_cast<std::size_t>(position)];
+    return book.Bytes[ToSize(position)];
 }
 
 namespace {
@@ -179,8 +180,7 @@ Move ChooseBookMoveFor(BookState& bk, Position& pos, int r) {
     if (!bk.BookAvailable || bk.BookPosition <= 0) return NullMove;
     bk.ReadsLeft = kBookReadsPerWalk;
     int skips = 0;
-    while (skips < static_cast<int>(BookChoiceThresholds.size()) &&
-           BookChoiceThresholds[static_cast<std::size_t>(skips)] <= r) {
+    while (skips < static_cast<int>(BookChoiceThresholds.size()) && BookChoiceThresholds[skips] <= r) {
         ++skips;
     }
     for (int i = 0; i < skips; ++i) SkipBookEntry(bk, true);
@@ -224,17 +224,17 @@ void OpenBook(BookState& bk, const std::string& path) {
         return;
     }
     // An empty or unreadable file is no book, silently, like a missing one.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kLargestBook) + 1);
+    std::vector<std::uint8_t> bytes(ToSize(kLargestBook) + 1);
     std::size_t size = 0;
     for (;;) {
         const ssize_t n = read(opened.Fd, bytes.data() + size, bytes.size() - size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        size += static_cast<std::size_t>(n);
+        size += ToSize(n);
         if (size == bytes.size()) break;  // grown since the look at its size
     }
     close(opened.Fd);
-    if (size > static_cast<std::size_t>(kLargestBook)) return;
+    if (size > ToSize(kLargestBook)) return;
     bytes.resize(size);
     bk.Bytes = std::move(bytes);
     bk.BookAvailable = !bk.Bytes.empty() && bk.Bytes[0] == 0xFF;
