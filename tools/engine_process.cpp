@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "base/index.h"
+
 namespace velmarik {
 
 namespace {
@@ -79,7 +81,7 @@ bool EngineProcess::Send(const std::string& line) {
             return false;
         }
         p += n;
-        left -= static_cast<std::size_t>(n);
+        left -= ToSize(n);
     }
     return true;
 }
@@ -108,7 +110,7 @@ bool EngineProcess::ReadLine(std::string& line, int timeoutMs) {
             Eof = true;
             continue;
         }
-        Buffer.append(chunk, static_cast<std::size_t>(n));
+        Buffer.append(chunk, ToSize(n));
     }
 }
 

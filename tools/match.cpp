@@ -71,7 +71,7 @@ bool InsufficientMaterial(const Position& pos) {
     int minors = 0;
     for (const Colour colour : {kWhite, kBlack}) {
         for (int i = 1; i <= pos.LastPiece[colour]; ++i) {
-            const PieceKind kind = PieceListOf(pos, colour)[static_cast<std::size_t>(i)].Kind;
+            const PieceKind kind = PieceListOf(pos, colour)[i].Kind;
             if (kind == kQueen || kind == kRook || kind == kPawn) return false;
             if (kind == kBishop || kind == kKnight) ++minors;
         }
@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
     int timeLosses[2] = {0, 0};
     long long lowest[2] = {-1, -1};
     for (int g = first - 1; g < first - 1 + games; ++g) {
-        const std::string& opening = kOpenings[static_cast<std::size_t>(g / 2) % kOpenings.size()];
+        const std::string& opening = kOpenings[ToSize(g / 2) % kOpenings.size()];
         const bool aWhite = g % 2 == 0;
         std::string reason;
         std::string moves;
