@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/index.h"
 #include "display/notation.h"
 #include "files/paths.h"
 #include "files/posix.h"
@@ -42,7 +43,7 @@ bool WriteWhole(int fd, const std::string& text) {
             errno = errnum;
             return false;
         }
-        done += static_cast<std::size_t>(n);
+        done += ToSize(n);
     }
     return true;
 }

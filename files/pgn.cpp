@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/index.h"
 #include "files/paths.h"
 #include "files/posix.h"
 #include "rules/rules.h"
@@ -53,7 +54,7 @@ bool WriteAll(int fd, const std::string& text, long long offset, std::size_t& do
             if (n == 0) errno = EIO;
             return false;
         }
-        done += static_cast<std::size_t>(n);
+        done += ToSize(n);
     }
     return true;
 }
@@ -67,7 +68,7 @@ bool ReadAt(int fd, long long offset, std::size_t length, std::string& out) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
-        done += static_cast<std::size_t>(n);
+        done += ToSize(n);
     }
     out.resize(done);
     return true;
@@ -83,7 +84,7 @@ std::string SeparatorAfter(std::string_view before) {
 std::string SeparatorBefore(int fd, long long size) {
     std::string tail;
     const long long start = size >= 2 ? size - 2 : 0;
-    if (!ReadAt(fd, start, static_cast<std::size_t>(size - start), tail)) tail = "?";
+    if (!ReadAt(fd, start, ToSize(size - start), tail)) tail = "?";
     return SeparatorAfter(tail);
 }
 
@@ -191,7 +192,7 @@ bool CopyStart(int from, int to, long long length) {
     off_t in = 0;
     off_t out = 0;
     while (in < length) {
-        const ssize_t n = copy_file_range(from, &in, to, &out, static_cast<std::size_t>(length - in), 0);
+        const ssize_t n = copy_file_range(from, &in, to, &out, ToSize(length - in), 0);
         if (n > 0) continue;
         if (n < 0 && errno == EINTR) continue;
         if (n == 0 || (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)) {
@@ -201,7 +202,7 @@ bool CopyStart(int from, int to, long long length) {
         // No copy in the kernel: through a buffer.
         std::string buffer;
         while (in < length) {
-            const auto part = static_cast<std::size_t>(std::min<long long>(length - in, 1 << 20));
+            const std::size_t part = ToSize(std::min<long long>(length - in, 1 << 20));
             std::size_t written = 0;
             if (!ReadAt(from, in, part, buffer) || buffer.empty()) {
                 if (buffer.empty()) errno = EIO;
@@ -280,7 +281,7 @@ bool PlaceGame(const PgnRecord& record, int fd, long long size, Placement& place
         }
     }
     std::string all;
-    if (!ReadAt(fd, 0, static_cast<std::size_t>(size), all)) return false;
+    if (!ReadAt(fd, 0, ToSize(size), all)) return false;
     // Found by its text without the blank line before it, which another program may have changed.
     const std::size_t bodyAt = record.Last.find_first_not_of("\r\n");
     const std::string body = bodyAt == std::string::npos ? std::string() : record.Last.substr(bodyAt);

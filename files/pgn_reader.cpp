@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "base/index.h"
 #include "files/paths.h"
 #include "files/posix.h"
 #include "rules/fen.h"
@@ -398,7 +399,7 @@ bool MapFile(const std::string& path, MappedText& out, std::string& error) {
         close(fd);
         return false;
     }
-    out.Size = static_cast<std::size_t>(info.st_size);
+    out.Size = ToSize(info.st_size);
     void* base = out.Size == 0 ? MAP_FAILED : mmap(nullptr, out.Size, PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
     if (base != MAP_FAILED) {
