@@ -97,7 +97,7 @@ void TakeBackPly(Program& program, bool keepMoveList) {
     program.Game.ResumedGameEnded = false;  // the game goes on from here
     ClearExpectedReply(program.Game);
     UpdateBoard(p, program.Display, pos);
-    AnnounceGameState(program);
+    AnnounceGameState(program.Machine, program.Pos, program.Game);
     RecordTakeBack(program);  // after the announcement, which would blank the record's failure
 }
 
@@ -108,7 +108,7 @@ void ReplayPly(Program& program) {
     MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
     ClearExpectedReply(program.Game);
     UpdateBoard(program.Machine, program.Display, pos);
-    AnnounceGameState(program);
+    AnnounceGameState(program.Machine, program.Pos, program.Game);
     RecordMove(program, std::move(san));
 }
 
@@ -199,7 +199,7 @@ NextMode ExecuteCommand(Program& program) {
             in.CommandCode = Command::kNone;
             if (result == EntryResult::kStopProgram) return std::nullopt;
             UpdateBoard(p, d, program.Pos);
-            AnnounceGameState(program);
+            AnnounceGameState(program.Machine, program.Pos, program.Game);
             break;
         }
         case Command::kNewGame:
@@ -220,7 +220,7 @@ NextMode ExecuteCommand(Program& program) {
         case Command::kValue: {
             if (ShowValues(program) == EntryResult::kStopProgram) return std::nullopt;
             UpdateBoard(p, d, program.Pos);
-            AnnounceGameState(program);
+            AnnounceGameState(program.Machine, program.Pos, program.Game);
             break;
         }
         case Command::kSel:

@@ -108,7 +108,8 @@ void WriteGameLogLine(Program& program) {
     line.RootMovesSearched = r.RootMovesSearched;
     line.Seconds = r.SearchStopwatch.Seconds;
     // A line that cannot be written is reported; the game goes on and the next line is tried again.
-    if (!WriteLogLine(program.Log, line)) ShowFailure(program, program.Log.Path, program.Log.Error);
+    if (!WriteLogLine(program.Log, line))
+        ShowFailure(program.Machine, program.Pos, program.Game, program.Log.Path, program.Log.Error);
 }
 
 namespace {

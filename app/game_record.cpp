@@ -49,7 +49,8 @@ void Flush(Program& program) {
     const std::string before = pgn.Error;
     // A failure is shown once, not over every announcement while it lasts. The announcement before has
     // blanked the whole line, so nothing of an earlier failure is left to blank here.
-    if (!FlushPgnRecord(pgn) && pgn.Error != before) ShowFailure(program, pgn.Path, pgn.Error);
+    if (!FlushPgnRecord(pgn) && pgn.Error != before)
+        ShowFailure(program.Machine, program.Pos, program.Game, pgn.Path, pgn.Error);
 }
 
 }  // namespace

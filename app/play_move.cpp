@@ -124,19 +124,18 @@ std::string FileMessage(std::string text) {
     return text.substr(0, kMessageWidth);
 }
 
-void ShowAfterMove(Program& program, std::string_view text) {
-    Platform& p = program.Machine;
+void ShowAfterMove(Platform& p, Position& pos, const GameState& g, std::string_view text) {
     ClearMessageLine(p);
     ShowMessage(p, text.substr(0, kMessageWidth));
-    if (AnnouncementOf(program.Pos, program.Game).empty()) return;
+    if (AnnouncementOf(pos, g).empty()) return;
     Wait(p, kOverAnnouncementMs);
-    AnnounceGameState(program);
+    AnnounceGameState(p, pos, g);
 }
 
-void ShowFailure(Program& program, const std::string& path, std::string text) {
+void ShowFailure(Platform& p, Position& pos, const GameState& g, const std::string& path, std::string text) {
     const std::size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && text.starts_with(path)) text.erase(0, slash + 1);
-    ShowAfterMove(program, FileMessage(std::move(text)));
+    ShowAfterMove(p, pos, g, FileMessage(std::move(text)));
 }
 
 void ClearExpectedReply(GameState& g) {
@@ -164,10 +163,10 @@ void PlayMove(Program& program, const Move& m) {
     HideMousePointer(p);
     UpdateBoard(p, program.Display, pos);
     ShowMousePointer(p);
-    AnnounceGameState(program);
+    AnnounceGameState(p, pos, program.Game);
     // The announcement blanks the message line, and with it the printer's failure: said again here, once,
     // since printing is off from now on.
-    if (!printed) ShowAfterMove(program, PrinterFailure(p));
+    if (!printed) ShowAfterMove(p, pos, program.Game, PrinterFailure(p));
     RecordMove(program, std::move(san));
     SwitchClock(p, program.Display, program.Game, pos.GameSide);
 }
@@ -198,9 +197,8 @@ std::string AnnouncementOf(Position& pos, const GameState& g) {
     return text;
 }
 
-void AnnounceGameState(Program& program) {
-    Platform& p = program.Machine;
-    const std::string text = AnnouncementOf(program.Pos, program.Game);
+void AnnounceGameState(Platform& p, Position& pos, const GameState& g) {
+    const std::string text = AnnouncementOf(pos, g);
     ClearMessageLine(p);
     ShowMessage(p, text);
 }

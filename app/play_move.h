@@ -23,16 +23,16 @@ void PlayPlayerMove(Program& program);
 // m is the GameHistory slot Ply + 1, which the caller has filled.
 void PlayMove(Program& program, const Move& m);
 // Check, mate, stalemate, the program's forced mate and the two draw rules, in the message field.
-void AnnounceGameState(Program& program);
+void AnnounceGameState(Platform& p, Position& pos, const GameState& g);
 // What AnnounceGameState writes for the position now on the board; empty when there is nothing to say.
 std::string AnnouncementOf(Position& pos, const GameState& g);
 void ClearExpectedReply(GameState& g);
 
 // A failure the player should know of, on the message line; a long file name is shown by its last part.
-void ShowFailure(Program& program, const std::string& path, std::string text);
+void ShowFailure(Platform& p, Position& pos, const GameState& g, const std::string& path, std::string text);
 // Something said on the message line after a move. The announcement of check, mate or a draw must stay
 // readable: said over one, it stays for a pause, and then the announcement is there again.
-void ShowAfterMove(Program& program, std::string_view text);
+void ShowAfterMove(Platform& p, Position& pos, const GameState& g, std::string_view text);
 // A file's failure ("NAME: reason") as the message line shows it: the common reasons in short German
 // words, the reason whole within the line's 28 columns (a long name shortened for it).
 std::string FileMessage(std::string text);

@@ -27,7 +27,7 @@ void Search(Program& program) {
 // searched, so that its announcement does not wipe the message; and the game goes on.
 void ReportBookError(Program& program) {
     if (program.Book.Error.empty()) return;
-    ShowFailure(program, program.Book.Path, program.Book.Error);
+    ShowFailure(program.Machine, program.Pos, program.Game, program.Book.Path, program.Book.Error);
     program.Book.Error.clear();
 }
 

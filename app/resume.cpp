@@ -145,7 +145,7 @@ GameMode ResumeGame(Program& program, const PgnGameToResume& resumed) {
     UpdateBoard(p, program.Display, pos);
     ShowSideToMove(p, pos.SideToMove);
     ClearExpectedReply(program.Game);
-    AnnounceGameState(program);
+    AnnounceGameState(program.Machine, program.Pos, program.Game);
 
     g.ResumedGameEnded = game.Result != "*";
     // The clock of the side to move runs from now, as after any move; a game ended keeps both still.

@@ -129,7 +129,7 @@ TEST_P(AnnounceGameStateTest, Message) {
     r.program.Game.AnnouncedScore = c.AnnouncedScore;
     GoToField(r.p, MessageField);
     WriteText(r.p, "left over from before");
-    AnnounceGameState(r.program);
+    AnnounceGameState(r.program.Machine, r.program.Pos, r.program.Game);
     EXPECT_EQ(RightTrimmed(r.Text(18, 50, 78)), RightTrimmed(std::string(" ") + c.Message));
     EXPECT_EQ(r.program.Pos.Ply, -1);
 }
