@@ -202,7 +202,7 @@ EntryResult PositionEditor(Program& program) {
     ClearPanelBelowClocks(p);
     program.Pos.PlyCount = program.Game.Search.ClockSide == kWhite ? 0 : 1;
     // A position changed here starts a game record of its own, from the position as the game now sees it.
-    if (changed) StartGameRecord(program, true);
+    if (changed) StartGameRecord(program.Record, program.Pos, true);
     ShowMainCommands(p);
     return EntryResult::kEntered;
 }

@@ -52,7 +52,7 @@ void NewGame(Program& program) {
     program.Results.NodeCount = 0;
     program.Results.SearchStopwatch.Seconds = 0.0;
     DrawPanels(p, program.Display);
-    StartGameRecord(program, false);
+    StartGameRecord(program.Record, pos, false);
 }
 
 GameMode FirstMode(const GameState& game) {

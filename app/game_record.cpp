@@ -30,21 +30,20 @@ std::string TimeControlTag(const GameState& g, const GameRecord& r) {
 
 // "Velmarik" for a side the program has played, "Player" for the other; both the same in AutoPlay and
 // Multi.
-const char* NameOf(const Program& program, int side) {
-    const GameRecord& r = program.Record;
+const char* NameOf(const GameRecord& r, const GameState& g, int side) {
     const int other = side ^ 1;
     if (!r.KeptNames[static_cast<std::size_t>(side)].empty())
         return r.KeptNames[static_cast<std::size_t>(side)].c_str();
-    if (program.Game.AutoPlay || r.ProgramPlayed[static_cast<std::size_t>(side)]) return kPgnProgram;
-    if (program.Game.Search.Multi || r.PlayerPlayed[static_cast<std::size_t>(side)]) return kPgnPlayer;
+    if (g.AutoPlay || r.ProgramPlayed[static_cast<std::size_t>(side)]) return kPgnProgram;
+    if (g.Search.Multi || r.PlayerPlayed[static_cast<std::size_t>(side)]) return kPgnPlayer;
     if (r.ProgramPlayed[static_cast<std::size_t>(other)]) return kPgnPlayer;
     return r.PlayerPlayed[static_cast<std::size_t>(other)] ? kPgnProgram : kPgnPlayer;
 }
 
 void Flush(Program& program) {
     PgnRecord& pgn = program.Record.Pgn;
-    pgn.White = NameOf(program, kWhite);
-    pgn.Black = NameOf(program, kBlack);
+    pgn.White = NameOf(program.Record, program.Game, kWhite);
+    pgn.Black = NameOf(program.Record, program.Game, kBlack);
     pgn.TimeControl = TimeControlTag(program.Game, program.Record);
     const std::string before = pgn.Error;
     // A failure is shown once, not over every announcement while it lasts. The announcement before has
@@ -55,26 +54,25 @@ void Flush(Program& program) {
 
 }  // namespace
 
-void StartGameRecord(Program& program, bool fromBoard) {
-    GameRecord& r = program.Record;
+void StartGameRecord(GameRecord& r, const Position& pos, bool fromBoard) {
     r.ProgramPlayed = {};
     r.PlayerPlayed = {};
     r.KeptNames = {};
     r.KeptTimeControl.clear();
     r.Pgn.Path = kPgnName;  // a game resumed from another file went on there; the new ones go here
     PgnGameStart start;
-    start.StartFen = fromBoard ? ToFen(program.Pos) : std::string();
+    start.StartFen = fromBoard ? ToFen(pos) : std::string();
     start.Date = PgnDate(std::time(nullptr));
     StartPgnGame(r.Pgn, start);
 }
 
-void NoteMover(Program& program, bool byProgram) {
-    const std::size_t side = program.Pos.SideToMove & 1;
-    (byProgram ? program.Record.ProgramPlayed : program.Record.PlayerPlayed)[side] = true;
+void NoteMover(GameRecord& r, const Position& pos, bool byProgram) {
+    const std::size_t side = pos.SideToMove & 1;
+    (byProgram ? r.ProgramPlayed : r.PlayerPlayed)[side] = true;
 }
 
-std::string SanBeforeMove(Program& program, const Move& m) {
-    return ToSan(program.Pos, m);
+std::string SanBeforeMove(Position& pos, const Move& m) {
+    return ToSan(pos, m);
 }
 
 void RecordMove(Program& program, std::string san) {

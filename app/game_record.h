@@ -27,11 +27,11 @@ struct GameRecord {
 };
 
 // A new record: from the initial position, or (fromBoard) from the position now on the board.
-void StartGameRecord(Program& program, bool fromBoard);
+void StartGameRecord(GameRecord& r, const Position& pos, bool fromBoard);
 // Who is about to move for the side to move: the program (PlayStep) or the player.
-void NoteMover(Program& program, bool byProgram);
+void NoteMover(GameRecord& r, const Position& pos, bool byProgram);
 // The SAN of a move about to be made; the position is still the one before it, at the game level.
-std::string SanBeforeMove(Program& program, const Move& m);
+std::string SanBeforeMove(Position& pos, const Move& m);
 // After the move was made: it goes into the record with the result the position now shows, and the
 // file is brought up to date.
 void RecordMove(Program& program, std::string san);

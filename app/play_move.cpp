@@ -149,14 +149,14 @@ void PlayPlayerMove(Program& program) {
     slot = program.Game.PlayerMove;
     program.Game.LastPlayerMove = program.Game.PlayerMove;
     ClearExpectedReply(program.Game);
-    NoteMover(program, false);
+    NoteMover(program.Record, pos, false);
     PlayMove(program, slot);
 }
 
 void PlayMove(Program& program, const Move& m) {
     Platform& p = program.Machine;
     Position& pos = program.Pos;
-    std::string san = SanBeforeMove(program, m);
+    std::string san = SanBeforeMove(pos, m);
     const bool printed = ListAndPrintMove(p, program.Display, pos.PlyCount, m);
     MakeMove(pos, m);
     Beep(p, program.Display);

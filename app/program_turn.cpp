@@ -107,7 +107,7 @@ GameMode PlayStep(Program& program, Step& step) {
         return GameMode::kProgramTurn;
     }
 
-    NoteMover(program, true);
+    NoteMover(program.Record, pos, true);
     PlayMove(program, pos.GameHistory[0]);
     CommitMove(pos);
     ReportBookError(program);
