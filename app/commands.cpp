@@ -224,7 +224,7 @@ NextMode ExecuteCommand(Program& program) {
             break;
         }
         case Command::kSel:
-            SetSelective(program, !d.Selective);
+            SetSelective(g, d, !d.Selective);
             ShowSelectiveDigit(p, d);
             break;
         case Command::kAn:

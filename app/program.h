@@ -34,9 +34,9 @@ struct Program {
 };
 
 // The SEL switch lives in both the search's inputs and the display state; this sets both.
-inline void SetSelective(Program& program, bool on) {
-    program.Game.Search.Selective = on;
-    program.Display.Selective = on;
+inline void SetSelective(GameState& g, DisplayState& d, bool on) {
+    g.Search.Selective = on;
+    d.Selective = on;
 }
 
 }  // namespace velmarik
