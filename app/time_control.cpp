@@ -10,23 +10,23 @@ namespace velmarik {
 namespace {
 
 // The number for the chosen control; an empty line keeps the control that was set before.
-EntryResult ReadTimeSetting(Program& program, std::string_view prompt, int maxLength, TimeControl old) {
-    ShowPrompt(program.Machine, program.Display, prompt);
+EntryResult ReadTimeSetting(Platform& p, DisplayState& d, GameState& g, std::string_view prompt,
+                            int maxLength, TimeControl old) {
+    ShowPrompt(p, d, prompt);
     double value = 0.0;
-    if (ReadNumber(program.Machine, maxLength, value) == EntryResult::kStopProgram)
-        return EntryResult::kStopProgram;
+    if (ReadNumber(p, maxLength, value) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
     if (value > 0.0)
-        program.Game.TimeSetting = value;
+        g.TimeSetting = value;
     else
-        program.Game.Control = old;
+        g.Control = old;
     // The number that was typed stays after the prompt otherwise, and the shorter move prompt that
     // follows does not cover its last digits.
-    BlankPromptField(program.Machine);
+    BlankPromptField(p);
     return EntryResult::kEntered;
 }
 
-void SetBothClocks(Program& program, double seconds) {
-    for (ClockRecord& clock : program.Game.Clocks) clock.Seconds = seconds;
+void SetBothClocks(GameState& g, double seconds) {
+    for (ClockRecord& clock : g.Clocks) clock.Seconds = seconds;
 }
 
 }  // namespace
@@ -71,16 +71,18 @@ EntryResult TimeDialog(Program& program) {
     }
     if (code == Command::kTimeNormal) {
         game.Control = TimeControl::kNormal;
-        if (ReadTimeSetting(program, " Zugzeit(Sek): ", 5, old) == EntryResult::kStopProgram)
+        if (ReadTimeSetting(program.Machine, program.Display, game, " Zugzeit(Sek): ", 5, old) ==
+            EntryResult::kStopProgram)
             return EntryResult::kStopProgram;
         // Both players are taken to have used exactly their nominal time so far.
         const int movesPlayed = program.Pos.PlyCount / 2;
-        SetBothClocks(program, movesPlayed * game.TimeSetting);
+        SetBothClocks(game, movesPlayed * game.TimeSetting);
     } else if (code == Command::kTimeTurnier) {
         game.Control = TimeControl::kTurnier;
-        if (ReadTimeSetting(program, " Gesamtzeit :  ", 6, old) == EntryResult::kStopProgram)
+        if (ReadTimeSetting(program.Machine, program.Display, game, " Gesamtzeit :  ", 6, old) ==
+            EntryResult::kStopProgram)
             return EntryResult::kStopProgram;
-        SetBothClocks(program, 0.0);
+        SetBothClocks(game, 0.0);
     } else {
         game.Control = TimeControl::kAnalyse;
         game.SearchLevel = kInitialSearchLevel;
