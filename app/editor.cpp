@@ -24,22 +24,21 @@ constexpr int kMaxPiecesPerColour = 16;
 
 // What went wrong with a file stays on the message line until the editor is left. The line is short, so
 // a long name is shown by its last component.
-void ShowFileMessage(Program& program, const std::string& typed, std::string text) {
+void ShowFileMessage(Platform& p, const std::string& typed, std::string text) {
     if (text.size() > kMessageWidth && text.starts_with(typed)) {
         const std::size_t slash = typed.find_last_of('/');
         if (slash != std::string::npos) text.erase(0, slash + 1);
     }
-    ClearMessageLine(program.Machine);
-    ShowMessage(program.Machine, FileMessage(std::move(text)));
+    ClearMessageLine(p);
+    ShowMessage(p, FileMessage(std::move(text)));
 }
 
 // The name typed at " Datei: "; the prompt and the name disappear once one was typed.
-EntryResult AskFileName(Program& program, std::string& typed) {
-    ClearMessageLine(program.Machine);
-    ShowFileNamePrompt(program.Machine);
-    if (ReadFileName(program.Machine, kFileNameWidth, typed) == EntryResult::kStopProgram)
-        return EntryResult::kStopProgram;
-    if (!typed.empty()) BlankPromptField(program.Machine);
+EntryResult AskFileName(Platform& p, std::string& typed) {
+    ClearMessageLine(p);
+    ShowFileNamePrompt(p);
+    if (ReadFileName(p, kFileNameWidth, typed) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+    if (!typed.empty()) BlankPromptField(p);
     return EntryResult::kEntered;
 }
 
@@ -73,25 +72,24 @@ bool RefuseProgramFile(Program& program, const std::string& typed) {
     else if (IsProgramFile(path, program.Machine.Printer.Path))
         what = ": Drucker";
     if (what.empty()) return false;
-    ShowFileMessage(program, typed, typed + what);
+    ShowFileMessage(program.Machine, typed, typed + what);
     return true;
 }
 
-void SetSide(Program& program, int side) {
-    Position& pos = program.Pos;
+void SetSide(Platform& p, Position& pos, int side) {
     pos.GameSide = pos.SideToMove = ToColour(side);
     pos.Opponent = OtherColour(pos.SideToMove);
-    ShowSideToMove(program.Machine, side);
+    ShowSideToMove(p, side);
 }
 
 // KE1 puts a king of the current colour on e1; a character that is no piece letter empties the square.
-void PlacePiece(Program& program, const std::string& line) {
+void PlacePiece(Position& pos, const std::string& line) {
     if (line.size() != 3) return;
     const int square = SquareFromText(line[1], line[2]);
     if (square < 0) return;
     std::size_t kind = std::string_view(PieceLetters).find(line[0]);
     if (kind == std::string_view::npos) kind = 0;
-    PutPiece(program.Pos, ToKind(static_cast<int>(kind)), program.Pos.GameSide, ToSquare(square));
+    PutPiece(pos, ToKind(static_cast<int>(kind)), pos.GameSide, ToSquare(square));
 }
 
 // One king and at most 16 pieces of each colour: only then can the piece lists hold the position.
@@ -110,31 +108,30 @@ bool PiecesFitTheLists(const Position& pos) {
 }
 
 // Leaving is allowed unchanged, or with a possible position whose side not to move is not in check.
-bool TryToLeave(Program& program, bool changed) {
+bool TryToLeave(Position& pos, BookState& book, GameState& g, bool changed) {
     if (!changed) return true;
-    if (!PiecesFitTheLists(program.Pos)) return false;
-    AcceptEditedPosition(program);
-    const Position& pos = program.Pos;
+    if (!PiecesFitTheLists(pos)) return false;
+    AcceptEditedPosition(pos, book, g);
     return !AttackedBySideToMove(pos, KingSquare(pos, pos.Opponent));
 }
 
 }  // namespace
 
-void AcceptEditedPosition(Program& program) {
-    ResetHistory(program.Pos);
-    RebuildPieceLists(program.Pos);
-    program.Book.BookPlyLimit = 0;
-    ClearExpectedReply(program.Game);
+void AcceptEditedPosition(Position& pos, BookState& book, GameState& g) {
+    ResetHistory(pos);
+    RebuildPieceLists(pos);
+    book.BookPlyLimit = 0;
+    ClearExpectedReply(g);
 }
 
 EntryResult SavePosition(Program& program) {
     std::string typed;
-    if (AskFileName(program, typed) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+    if (AskFileName(program.Machine, typed) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
     std::string error;
     if (typed.empty() || RefuseProgramFile(program, typed)) {
         Wait(program.Machine, kFailureWaitMs);
     } else if (!WritePositionFile(program.Pos, program.Display.BoardFlipped, typed, error)) {
-        ShowFileMessage(program, typed, error);
+        ShowFileMessage(program.Machine, typed, error);
         Wait(program.Machine, kFailureWaitMs);
     }
     ShowEditorCommands(program.Machine);
@@ -143,7 +140,7 @@ EntryResult SavePosition(Program& program) {
 
 EntryResult LoadPosition(Program& program, bool& changed) {
     std::string typed;
-    if (AskFileName(program, typed) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
+    if (AskFileName(program.Machine, typed) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
     if (!typed.empty() && !RefuseProgramFile(program, typed)) {
         std::string error;
         const ReadPositionResult result =
@@ -157,7 +154,7 @@ EntryResult LoadPosition(Program& program, bool& changed) {
             }
             ShowSideToMove(program.Machine, program.Pos.SideToMove);
         }
-        if (result != ReadPositionResult::kOk) ShowFileMessage(program, typed, error);
+        if (result != ReadPositionResult::kOk) ShowFileMessage(program.Machine, typed, error);
     }
     ShowEditorCommands(program.Machine);
     return EntryResult::kEntered;
@@ -175,11 +172,11 @@ EntryResult PositionEditor(Program& program) {
         } while (program.Input.InputLine.empty());
         switch (program.Input.CommandCode) {
             case Command::kEditQuit:
-                done = TryToLeave(program, changed);
+                done = TryToLeave(program.Pos, program.Book, program.Game, changed);
                 break;
             case Command::kEditWhite:
             case Command::kEditSchwarz:
-                SetSide(program, program.Input.CommandCode == Command::kEditWhite ? kWhite : kBlack);
+                SetSide(p, program.Pos, program.Input.CommandCode == Command::kEditWhite ? kWhite : kBlack);
                 changed = true;
                 break;
             case Command::kEditClear:
@@ -194,7 +191,7 @@ EntryResult PositionEditor(Program& program) {
                 if (SavePosition(program) == EntryResult::kStopProgram) return EntryResult::kStopProgram;
                 break;
             default:
-                PlacePiece(program, program.Input.InputLine);
+                PlacePiece(program.Pos, program.Input.InputLine);
                 changed = true;
                 break;
         }

@@ -7,13 +7,16 @@
 
 namespace velmarik {
 
+struct BookState;
+struct GameState;
+struct Position;
 struct Program;
 
 // Runs until the user leaves with "Quit"; the caller then redraws the pieces and announces the state.
 [[nodiscard]] EntryResult PositionEditor(Program& program);
 
 // The edited position becomes the start of a new history, without book and without an expected reply.
-void AcceptEditedPosition(Program& program);
+void AcceptEditedPosition(Position& pos, BookState& book, GameState& g);
 
 // "Abspeicher" and "Laden": the name asked for at " Datei: ". A load that opened the file sets changed.
 [[nodiscard]] EntryResult SavePosition(Program& program);
