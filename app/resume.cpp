@@ -41,8 +41,7 @@ bool WholeNumber(std::string_view text, int& value) {
 
 // The players as the tags name them: the program's side, the player's, or a name of another program's
 // game, which stays.
-void TakePlayers(Program& program, const PgnGameCheck& game) {
-    GameRecord& r = program.Record;
+void TakePlayers(GameRecord& r, GameState& g, const PgnGameCheck& game) {
     bool ours[2] = {false, false};
     bool theirs[2] = {false, false};
     for (int side : {kWhite, kBlack}) {
@@ -55,7 +54,7 @@ void TakePlayers(Program& program, const PgnGameCheck& game) {
         r.KeptNames[s] = ours[s] || theirs[s] ? std::string() : name;
     }
     // Both sides the player's: the moves were all entered, so the program answers none.
-    program.Game.Search.Multi = theirs[0] && theirs[1];
+    g.Search.Multi = theirs[0] && theirs[1];
 }
 
 }  // namespace
@@ -126,7 +125,7 @@ GameMode ResumeGame(Program& program, const PgnGameToResume& resumed) {
     for (const auto& [name, value] : game.Tags)
         if (!IsRecordTag(name)) pgn.OtherTags.emplace_back(name, value);
     ContinuePgnGame(pgn, resumed.Text, game.Begin, game.End);
-    TakePlayers(program, game);
+    TakePlayers(program.Record, g, game);
     // A time control of another program's stays in the record while the setting is the one it gave.
     program.Record.KeptTimeControl = TimeControlOfTag(timeControl, control, setting) ? "" : timeControl;
     program.Record.KeptControl = g.Control;
