@@ -34,13 +34,11 @@ void ReportBookError(Program& program) {
 // At the game level: a book move for the position, in the search results as a search would leave its
 // move. False when the book has none to offer, or only one that cannot be played: then the program
 // searches.
-bool TakeBookMove(Program& program) {
-    BookState& book = program.Book;
-    FindBookPosition(book, program.Pos);
+bool TakeBookMove(BookState& book, Position& pos, SearchResults& r) {
+    FindBookPosition(book, pos);
     if (book.BookPosition <= 0) return false;
-    const Move move = ChooseBookMove(book, program.Pos);
+    const Move move = ChooseBookMove(book, pos);
     if (move.Piece == 0) return false;
-    SearchResults& r = program.Results;
     r.BestLine[0] = move;
     r.BestLine[1] = NullMove;
     r.BestScore = 0;
@@ -54,7 +52,7 @@ NextMode ThinkStep(Program& program, Step& step) {
     Position& pos = program.Pos;
     AllocateTime(program);
     DiscardRedoMoves(pos);
-    if (TakeBookMove(program)) {
+    if (TakeBookMove(program.Book, pos, program.Results)) {
         pos.Ply = 0;
         ShowBookMark(program.Machine, program.Display);
         program.Game.InBook = true;
