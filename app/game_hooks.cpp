@@ -27,16 +27,16 @@ GameHooks::GameHooks(Program& program) : Owner(program), StartMs(TimeOfDayMs(pro
         NodeInterval = std::min(NodeInterval, NodeRateInterval(program.Game.NodesPerSecond));
 }
 
-bool GameHooks::PollInput() {
+InputPoll GameHooks::PollInput() {
     if (!Owner.Game.Stopping &&
         velmarik::PollInput(Owner.Machine, Owner.Display, Owner.Input) == EntryResult::kStopProgram) {
         Owner.Game.Stopping = true;
         Owner.Input.InputLine.clear();
     }
-    return Owner.Game.Stopping;
+    return {.Stop = Owner.Game.Stopping, .Entry = Entry()};
 }
 
-SearchEntry GameHooks::Entry() {
+SearchEntry GameHooks::Entry() const {
     const std::string& line = Owner.Input.InputLine;
     SearchEntry entry;
     entry.Empty = line.empty();
@@ -49,31 +49,27 @@ SearchEntry GameHooks::Entry() {
     return entry;
 }
 
-void GameHooks::ClearInputLine() {
-    Owner.Input.InputLine.clear();
-}
-
-void GameHooks::MatchMainCommand() {
+SearchEntry GameHooks::RunCommands() {
     velmarik::MatchMainCommand(Owner.Input);
-}
-
-void GameHooks::ImmediateCommand() {
     if (velmarik::ImmediateCommand(Owner) == EntryResult::kStopProgram) {
         Owner.Game.Stopping = true;
         Owner.Input.InputLine.clear();
     }
+    return Entry();
 }
 
-void GameHooks::PlayPlayerMove() {
-    velmarik::PlayPlayerMove(Owner);
-}
-
-void GameHooks::AllocateTime() {
-    velmarik::AllocateTime(Owner);
-}
-
-void GameHooks::ShowSideToMove(Colour side) {
-    velmarik::ShowSideToMove(Owner.Machine, side);
+SearchEntry GameHooks::ReactToEntry(EntryReaction reaction) {
+    switch (reaction) {
+        case EntryReaction::kDropped:
+            Owner.Input.InputLine.clear();
+            break;
+        case EntryReaction::kPonderHit:
+            PlayPlayerMove(Owner);
+            AllocateTime(Owner);
+            ShowSideToMove(Owner.Machine, Owner.Game.Search.ClockSide);
+            break;
+    }
+    return Entry();
 }
 
 bool GameHooks::AtNodeInterval(std::uint64_t nodes) {
@@ -93,32 +89,30 @@ ClockTime GameHooks::ReadClock() {
     return ClockNow(Owner.Machine);
 }
 
-void GameHooks::ShowNodes(std::uint64_t nodes, double seconds) {
-    velmarik::ShowNodes(Owner.Machine, nodes, seconds);
+void GameHooks::OnNodesAndTimes(const NodesAndTimes& report) {
+    switch (report.When) {
+        case NodesAndTimes::Moment::kRootMove:
+            ShowNodes(Owner.Machine, report.Nodes, report.Seconds);
+            if (report.FirstIteration) ShowSecondTime(Owner.Machine, Owner.Display, report.Seconds);
+            ShowSearchTime(Owner.Machine, Owner.Display, report.Seconds);
+            ClearInputArea(Owner.Machine, Owner.Display);
+            break;
+        case NodesAndTimes::Moment::kResearch:
+            ShowSecondTime(Owner.Machine, Owner.Display, report.Seconds);
+            break;
+        case NodesAndTimes::Moment::kClock:
+            SwitchClock(Owner.Machine, Owner.Display, Owner.Game, report.ClockSide);
+            break;
+    }
 }
 
-void GameHooks::ShowSearchTime(double seconds) {
-    velmarik::ShowSearchTime(Owner.Machine, Owner.Display, seconds);
+void GameHooks::OnProgress(const RootProgress& report) {
+    ShowProgress(Owner.Machine, Owner.Display, report.Depth, report.Current, report.Total, report.RootMove);
 }
 
-void GameHooks::ShowSecondTime(double seconds) {
-    velmarik::ShowSecondTime(Owner.Machine, Owner.Display, seconds);
-}
-
-void GameHooks::ShowProgress(int depth, int current, int total, const Move& rootMove) {
-    velmarik::ShowProgress(Owner.Machine, Owner.Display, depth, current, total, rootMove);
-}
-
-void GameHooks::ShowLine(const SearchLine& line, int score) {
-    velmarik::ShowLine(Owner.Machine, Owner.Display, line, score);
-}
-
-void GameHooks::ClearInputArea() {
-    velmarik::ClearInputArea(Owner.Machine, Owner.Display);
-}
-
-void GameHooks::SwitchClock(Colour side) {
-    velmarik::SwitchClock(Owner.Machine, Owner.Display, Owner.Game, side);
+void GameHooks::OnLine(const LineReport& report) {
+    // The line on the screen is kept up to date as it changes; an iteration's end shows nothing new.
+    if (!report.IterationEnd) ShowLine(Owner.Machine, Owner.Display, report.Line, report.Score);
 }
 
 }  // namespace velmarik

@@ -11,25 +11,19 @@ class GameHooks : public SearchHooks {
   public:
     explicit GameHooks(Program& program);
 
-    bool PollInput() override;
-    SearchEntry Entry() override;
-    void ClearInputLine() override;
-    void MatchMainCommand() override;
-    void ImmediateCommand() override;
-    void PlayPlayerMove() override;
-    void AllocateTime() override;
-    void ShowSideToMove(Colour side) override;
+    InputPoll PollInput() override;
+    SearchEntry RunCommands() override;
+    SearchEntry ReactToEntry(EntryReaction reaction) override;
     bool AtNodeInterval(std::uint64_t nodes) override;
     ClockTime ReadClock() override;
-    void ShowNodes(std::uint64_t nodes, double seconds) override;
-    void ShowSearchTime(double seconds) override;
-    void ShowSecondTime(double seconds) override;
-    void ShowProgress(int depth, int current, int total, const Move& rootMove) override;
-    void ShowLine(const SearchLine& line, int score) override;
-    void ClearInputArea() override;
-    void SwitchClock(Colour side) override;
+    void OnNodesAndTimes(const NodesAndTimes& report) override;
+    void OnProgress(const RootProgress& report) override;
+    void OnLine(const LineReport& report) override;
 
   private:
+    // The entry in InputLine, as the search sees it.
+    SearchEntry Entry() const;
+
     Program& Owner;
     std::int64_t StartMs = 0;  // the time of day the search began, for its node rate
 };

@@ -23,11 +23,13 @@ inline void SwapSides(Position& pos) {
     std::swap(pos.SideToMove, pos.Opponent);
 }
 
-// The display of a move offered at the root; ShowProgress shows something only there and from depth 2.
-inline void ShowProgressIfRoot(SearchContext& c) {
+// The report of a move offered at the root; it shows something only there and from depth 2.
+inline void ReportProgressIfRoot(SearchContext& c) {
     if (c.Inputs.Thinking && c.Pos.Ply == 0 && c.Results.IterationDepth >= 2) {
-        c.Hooks.ShowProgress(c.Results.IterationDepth, c.Results.RootMovesSearched, c.RootMoveTotal,
-                             c.Pos.GameHistory[0]);
+        c.Hooks.OnProgress({.Depth = c.Results.IterationDepth,
+                            .Current = c.Results.RootMovesSearched,
+                            .Total = c.RootMoveTotal,
+                            .RootMove = c.Pos.GameHistory[0]});
     }
 }
 
@@ -41,7 +43,7 @@ inline TryResult StopIf(bool stop) {
 
 // A move skipped without being made.
 inline Preparation SkipMove(SearchContext& c) {
-    ShowProgressIfRoot(c);
+    ReportProgressIfRoot(c);
     return Preparation::kSkip;
 }
 
@@ -147,8 +149,10 @@ TryResult TryMove(SearchContext& c, NodeState& n) {
         if (!n.ZeroWindow || c.StopSearch) return StopIf(c.StopSearch);
 
         // The zero-window search failed high: search the move again with the full window.
-        if (n.Phase != Stage::kLineMove && ply == 0)
-            c.Hooks.ShowSecondTime(c.Results.SearchStopwatch.Seconds);
+        if (n.Phase != Stage::kLineMove && ply == 0) {
+            c.Hooks.OnNodesAndTimes(
+                {.When = NodesAndTimes::Moment::kResearch, .Seconds = c.Results.SearchStopwatch.Seconds});
+        }
         n.ZeroWindow = false;
     }
 }
@@ -217,21 +221,23 @@ Preparation PrepareMove(SearchContext& c, NodeState& n) {
         SearchResults& r = c.Results;
         StopClock(r.SearchStopwatch, c.Hooks.ReadClock());
         const double seconds = r.SearchStopwatch.Seconds;
-        c.Hooks.ShowNodes(r.NodeCount, seconds);
+        c.Hooks.OnNodesAndTimes({.When = NodesAndTimes::Moment::kRootMove,
+                                 .Nodes = r.NodeCount,
+                                 .Seconds = seconds,
+                                 .FirstIteration = r.IterationDepth == 1});
         ++r.RootMovesSearched;
-        if (r.IterationDepth == 1) {
-            c.RootMoveTotal = r.RootMovesSearched;
-            c.Hooks.ShowSecondTime(seconds);
-        }
-        c.Hooks.ShowSearchTime(seconds);
-        c.Hooks.ClearInputArea();
+        if (r.IterationDepth == 1) c.RootMoveTotal = r.RootMovesSearched;
     }
 
     // Keeps the running game clock and its display up to date during long searches.
-    if (c.NodesInThousand == 0) c.Hooks.SwitchClock(c.Inputs.Thinking ? pos.GameSide : c.Inputs.ClockSide);
+    if (c.NodesInThousand == 0) {
+        c.Hooks.OnNodesAndTimes({.When = NodesAndTimes::Moment::kClock,
+                                 .Nodes = c.Results.NodeCount,
+                                 .ClockSide = c.Inputs.Thinking ? pos.GameSide : c.Inputs.ClockSide});
+    }
 
     n.ChildRecord.Value = n.ChildRecord.Static;
-    ShowProgressIfRoot(c);
+    ReportProgressIfRoot(c);
     return Preparation::kSearch;
 }
 

@@ -39,7 +39,10 @@ void SearchBestMove(Position& pos, EvalTables& eval, SearchResults& results, con
         ++results.IterationDepth;
         SearchIteration(c, -kRootWindow, kRootWindow);
         if (c.StopSearch) return;
-        hooks.IterationFinished();
+        hooks.OnLine({.Line = results.BestLine,
+                      .Score = results.BestScore,
+                      .Depth = results.IterationDepth,
+                      .IterationEnd = true});
         // A stop that came during the first iteration waited for its end.
         if (c.HardStop) return;
         if (IterationTimeUp(c)) return;
@@ -83,9 +86,10 @@ void SearchControlStep(SearchContext& c) {
     // neither holds.
     if (c.InputMayBeSet ||
         (hooks.InputWaiting != nullptr && hooks.InputWaiting->load(std::memory_order_relaxed))) {
-        if (hooks.PollInput()) c.HardStop = true;
+        const InputPoll poll = hooks.PollInput();
+        if (poll.Stop) c.HardStop = true;
         c.InputMayBeSet = false;
-        if (!hooks.Entry().Empty) HandleInputDuringSearch(c);
+        if (!poll.Entry.Empty) HandleInputDuringSearch(c);
     }
 
     // While thinking the time is tested after each root move, and right after a ponder hit.
@@ -112,17 +116,14 @@ void HandleInputDuringSearch(SearchContext& c) {
 #endif
 
     UnwindToRoot(c);
-    hooks.MatchMainCommand();
-    hooks.ImmediateCommand();
-
-    const SearchEntry entry = hooks.Entry();
+    SearchEntry entry = hooks.RunCommands();
     if (!entry.Empty) {
         if (c.Inputs.Thinking) {
             // Only "Spiel" is obeyed while thinking: the best move so far is played.
             if (entry.PlayBestNow) {
                 c.StopSearch = true;
             } else {
-                hooks.ClearInputLine();
+                entry = hooks.ReactToEntry(EntryReaction::kDropped);
             }
         } else {
             c.StopSearch = true;
@@ -131,13 +132,13 @@ void HandleInputDuringSearch(SearchContext& c) {
             if (c.Inputs.Pondering && !c.Inputs.Multi && entry.IsMove &&
                 MovesEqual(entry.PlayerMove, pos.GameHistory[pos.Ply + 1])) {
                 c.StopSearch = false;
-                hooks.PlayPlayerMove();
-                hooks.AllocateTime();
-                hooks.ShowSideToMove(c.Inputs.ClockSide);
-                hooks.ShowLine(c.Results.BestLine, c.Results.BestScore);
+                entry = hooks.ReactToEntry(EntryReaction::kPonderHit);
+                hooks.OnLine({.Line = c.Results.BestLine,
+                              .Score = c.Results.BestScore,
+                              .Depth = c.Results.IterationDepth});
             }
         }
-        c.InputMayBeSet = !hooks.Entry().Empty;
+        c.InputMayBeSet = !entry.Empty;
     }
 
     ReplayFromRoot(c);

@@ -64,7 +64,7 @@ struct SearchInputs {
     std::span<const Move> RootMoves{};  // the only moves searched at the root; empty: every move
 };
 
-// The entry that the last PollInput read, as the game's command handling has left it.
+// The entry in the game's InputLine as its command handling has left it.
 struct SearchEntry {
     bool Empty = true;         // InputLine is empty
     bool IsMove = false;       // the entry is a legal move, held in PlayerMove
@@ -72,10 +72,60 @@ struct SearchEntry {
     Move PlayerMove{};
 };
 
-// The search's one seam to the outside. Every function has a harmless default, so a caller overrides
-// only what it shows or needs. Nothing virtual is called per node: the input poll is a read of
-// *InputWaiting, and the displays are called per root move (ShowProgress only at the root from depth 2
-// on, where it shows something), SwitchClock every 1000 nodes.
+// What a poll of the input found.
+struct InputPoll {
+    // End the search at once (UCI "stop", the program closing) once the first iteration is complete, in
+    // whatever iteration it is then; the best line so far stands.
+    bool Stop = false;
+    SearchEntry Entry{};  // what InputLine holds after the poll
+};
+
+// What the search did with an entry that the game's commands left in InputLine (the game at its own level,
+// the search unwound).
+enum class EntryReaction : std::uint8_t {
+    kDropped,  // thinking, and not "Spiel": the entry is dropped, InputLine emptied
+    // A ponder hit: PlayerMove is the ExpectedReply that the search has just taken back (Ply is at the game
+    // level). The game plays it as a game move (GameHistory[Ply + 1] = it, MakeMove), allocates time
+    // (Thinking on, Pondering off, a new MoveAllowance) and shows the side whose clock now runs; the search
+    // goes on as the program's own.
+    kPonderHit,
+};
+
+// The nodes and times at the moments the search reports them.
+struct NodesAndTimes {
+    enum class Moment : std::uint8_t {
+        kRootMove,  // a root move made, before its search: Nodes, Seconds, FirstIteration
+        kResearch,  // a root move that failed high on the zero window is searched again: Seconds
+        kClock,     // every 1000 moves prepared, for the running game clock: ClockSide
+    };
+    Moment When = Moment::kRootMove;
+    std::uint64_t Nodes = 0;      // moves prepared so far
+    double Seconds = 0.0;         // the search's time so far
+    bool FirstIteration = false;  // the root move is one of the first iteration's
+    Colour ClockSide = kWhite;    // the colour whose clock runs
+};
+
+// A root move offered while thinking, from depth 2 on: made for its search, or skipped.
+struct RootProgress {
+    int Depth = 0;
+    int Current = 0;  // the root moves searched so far in this iteration
+    int Total = 0;    // the root moves the first iteration searched
+    Move RootMove{};
+};
+
+// The best line: a new one at the root while thinking, or an iteration's result.
+struct LineReport {
+    const SearchLine& Line;
+    std::int16_t Score = 0;
+    std::int16_t Depth = 0;     // the iteration
+    bool IterationEnd = false;  // the iteration has been searched to its end: Line and Score are its result
+};
+
+// The search's one seam to the outside: it reads the input and the clock, and reports what it does as a
+// few events. Every function has a harmless default, so a caller overrides only what it shows or needs.
+// Nothing virtual is called per node: the input poll is a read of *InputWaiting, the progress and nodes
+// are reported per root move (OnProgress only at the root from depth 2 on, where it shows something), the
+// clock every 1000 nodes.
 class SearchHooks {
   public:
     virtual ~SearchHooks() = default;
@@ -84,38 +134,28 @@ class SearchHooks {
     // is set, and also whenever InputLine may still hold an entry (at the first poll of a search and
     // after an entry was left in it), so that skipping the other calls changes nothing. nullptr: no input.
     const std::atomic<bool>* InputWaiting = nullptr;
-    // InputLine emptied, then an entry read if one is waiting. True: end the search at once (UCI "stop")
-    // once the first iteration is complete, in whatever iteration it is then; the best line so far stands.
-    virtual bool PollInput() { return false; }
-    virtual SearchEntry Entry() { return {}; }
-    virtual void ClearInputLine() {}
-    virtual void MatchMainCommand() {}
-    virtual void ImmediateCommand() {}
-    // A ponder hit: PlayerMove is the ExpectedReply that the search has just taken back (Ply is at the game
-    // level); play it as a game move (GameHistory[Ply + 1] = it, MakeMove), then AllocateTime.
-    virtual void PlayPlayerMove() {}
-    virtual void AllocateTime() {}  // Thinking on, Pondering off, a new MoveAllowance
-    virtual void ShowSideToMove(Colour /*side*/) {}
+    // InputLine emptied, then an entry read if one is waiting.
+    virtual InputPoll PollInput() { return {}; }
+    // An entry is there: the game's main commands run on it (MatchMainCommand, ImmediateCommand), the
+    // search unwound to the game level. Returns the entry as they left it.
+    virtual SearchEntry RunCommands() { return {}; }
+    // The search's answer to the entry that RunCommands returned, when it is not simply to stop. Returns
+    // the entry as the game then holds it.
+    virtual SearchEntry ReactToEntry(EntryReaction /*reaction*/) { return {}; }
 
     // Every NodeInterval moves prepared (0: never), after a move has been taken back: a host refills its
-    // key queue here, a UCI search checks its hard deadline. True: end the search at once, as PollInput.
-    // The hook may change NodeInterval; the next call comes that many moves after this one.
+    // key queue here, a UCI search checks its hard deadline. True: end the search at once, as PollInput's
+    // Stop. The hook may change NodeInterval; the next call comes that many moves after this one.
     std::uint64_t NodeInterval = 0;
     virtual bool AtNodeInterval(std::uint64_t /*nodeCount*/) { return false; }
 
     // The time of day, read at the root and between iterations only.
     virtual ClockTime ReadClock() { return {}; }
 
-    // Displays and the game clock.
-    virtual void ShowNodes(std::uint64_t /*nodes*/, double /*seconds*/) {}
-    virtual void ShowSearchTime(double /*seconds*/) {}
-    virtual void ShowSecondTime(double /*seconds*/) {}
-    virtual void ShowProgress(int /*depth*/, int /*current*/, int /*total*/, const Move& /*rootMove*/) {}
-    virtual void ShowLine(const SearchLine& /*line*/, int /*score*/) {}
-    // An iteration has been searched to its end: BestLine, BestScore and IterationDepth are its result.
-    virtual void IterationFinished() {}
-    virtual void ClearInputArea() {}
-    virtual void SwitchClock(Colour /*side*/) {}
+    // The reports.
+    virtual void OnNodesAndTimes(const NodesAndTimes& /*report*/) {}
+    virtual void OnProgress(const RootProgress& /*report*/) {}
+    virtual void OnLine(const LineReport& /*report*/) {}
 };
 
 // Finds the best move for the side to move with at most maxIterations iterations. Expects Ply = 0 and

@@ -53,7 +53,8 @@ class UciEngine::Hooks : public SearchHooks {
             NodeInterval = std::min(NodeInterval, NodeRateInterval(engine.NodesPerSecond));
     }
 
-    bool PollInput() override {
+    // The GUI's lines are handled here, none is left as an entry for the search.
+    InputPoll PollInput() override {
         std::string line;
         bool stop = false;
         while (!Engine.LaterFull() && Engine.NextLine(line, false))
@@ -62,7 +63,7 @@ class UciEngine::Hooks : public SearchHooks {
             Engine.Quit = true;
             stop = true;
         }
-        return stop;
+        return {.Stop = stop};
     }
 
     bool AtNodeInterval(std::uint64_t nodes) override {
@@ -81,13 +82,13 @@ class UciEngine::Hooks : public SearchHooks {
                          static_cast<std::int16_t>(local.tm_sec)};
     }
 
-    void ShowProgress(int depth, int current, int, const Move& rootMove) override {
-        Engine.RootMove = rootMove;
-        Engine.RootMoveNumber = current;
+    void OnProgress(const RootProgress& report) override {
+        Engine.RootMove = report.RootMove;
+        Engine.RootMoveNumber = report.Current;
         // A new iteration has begun: each takes several times the one before, so begun past half the time
         // aimed at, it would end far past it, and the move found stands.
-        if (depth != ProgressDepth) {
-            ProgressDepth = depth;
+        if (report.Depth != ProgressDepth) {
+            ProgressDepth = report.Depth;
             if (Engine.SoftMs >= 0) {
                 const auto spent = std::chrono::steady_clock::now() - Engine.ThinkStart;
                 if (spent >= std::chrono::milliseconds(Engine.SoftMs) / 2) Engine.IterationCut = true;
@@ -95,10 +96,12 @@ class UciEngine::Hooks : public SearchHooks {
         }
     }
 
-    void IterationFinished() override {
-        Engine.Completed = Engine.Results.BestLine;
-        Engine.CompletedScore = Engine.Results.BestScore;
-        Engine.CompletedDepth = Engine.Results.IterationDepth;
+    // Only an iteration's result is told: the GUI hears of a line once it is searched through.
+    void OnLine(const LineReport& report) override {
+        if (!report.IterationEnd) return;
+        Engine.Completed = report.Line;
+        Engine.CompletedScore = report.Score;
+        Engine.CompletedDepth = report.Depth;
         Engine.RootMove = NullMove;
         Engine.SendInfo();
     }

@@ -112,7 +112,10 @@ TEST(DeepeningTest, AStopWaitsForTheFirstIterationAndTheHookSetsItsNextCall) {
             NodeInterval = 7;
             return true;
         }
-        void IterationFinished() override { ++Finished; }
+        void OnLine(const LineReport& report) override {
+            FakeGame::OnLine(report);
+            if (report.IterationEnd) ++Finished;
+        }
     };
     SearchSetup s(kStartFen);
     Stopper stopper(s.Pos, s.Inputs, s.Results);

@@ -47,12 +47,13 @@ class FakeGame : public SearchHooks {
     int ClockStep = 0;      // added at every read
     double AllowanceOnHit = 0.0;
 
-    // Called for every root move the search makes (from ShowNodes), before RootMovesSearched counts it.
+    // Called for every root move the search makes (from its nodes and times), before RootMovesSearched
+    // counts it.
     std::function<void(FakeGame&)> OnRootMove;
 
     std::vector<Move> RootMoves;
     std::vector<int> RootMoveIterations;    // the iteration of each root move
-    std::vector<int> SecondTimeIterations;  // the iteration of each ShowSecondTime
+    std::vector<int> SecondTimeIterations;  // the iteration of each time shown in the second time field
     int Polls = 0, Clears = 0, PlayerMovesPlayed = 0, TimeAllocations = 0, LinesShown = 0, ClockSwitches = 0;
     std::vector<int> SidesShown;
     int PlyAtCommand = 99;
@@ -77,56 +78,70 @@ class FakeGame : public SearchHooks {
         Waiting = true;
     }
 
-    bool PollInput() override {
+    SearchEntry Entry() const { return Line; }
+
+    InputPoll PollInput() override {
         ++Polls;
         Line = {};
         if (Waiting.exchange(false)) Line = Pending;
-        return false;
+        return {.Entry = Line};
     }
-    SearchEntry Entry() override { return Line; }
-    void ClearInputLine() override {
-        ++Clears;
-        Line = {};
-    }
-    void ImmediateCommand() override {
+    SearchEntry RunCommands() override {
         PlyAtCommand = GamePosition.Ply;
         BoardAtCommand = GamePosition.Board;
         if (CommandEmptiesLine) Line = {};
+        return Line;
     }
-    void PlayPlayerMove() override {
-        ++PlayerMovesPlayed;
-        NodesAtHit = GameResults.NodeCount;
-        GamePosition.GameHistory[GamePosition.Ply + 1] = Line.PlayerMove;
-        MakeMove(GamePosition, GamePosition.GameHistory[GamePosition.Ply + 1]);
-        GameInputs.ClockSide = GamePosition.GameSide;
+    SearchEntry ReactToEntry(EntryReaction reaction) override {
+        switch (reaction) {
+            case EntryReaction::kDropped:
+                ++Clears;
+                Line = {};
+                break;
+            case EntryReaction::kPonderHit:
+                ++PlayerMovesPlayed;
+                NodesAtHit = GameResults.NodeCount;
+                GamePosition.GameHistory[GamePosition.Ply + 1] = Line.PlayerMove;
+                MakeMove(GamePosition, GamePosition.GameHistory[GamePosition.Ply + 1]);
+                GameInputs.ClockSide = GamePosition.GameSide;
+                ++TimeAllocations;
+                GameInputs.Thinking = true;
+                GameInputs.Pondering = false;
+                GameInputs.MoveAllowance = AllowanceOnHit;
+                SidesShown.push_back(GameInputs.ClockSide);
+                break;
+        }
+        return Line;
     }
-    void AllocateTime() override {
-        ++TimeAllocations;
-        GameInputs.Thinking = true;
-        GameInputs.Pondering = false;
-        GameInputs.MoveAllowance = AllowanceOnHit;
-    }
-    void ShowSideToMove(Colour side) override { SidesShown.push_back(side); }
     ClockTime ReadClock() override {
         Clock += ClockStep;
         const int t = Clock % (24 * 3600);
         return {static_cast<std::int16_t>(t / 3600), static_cast<std::int16_t>(t / 60 % 60),
                 static_cast<std::int16_t>(t % 60)};
     }
-    void ShowNodes(std::uint64_t, double) override {
-        RootMoves.push_back(GamePosition.GameHistory[0]);
-        RootMoveIterations.push_back(GameResults.IterationDepth);
-        if (OnRootMove) OnRootMove(*this);
+    void OnNodesAndTimes(const NodesAndTimes& report) override {
+        switch (report.When) {
+            case NodesAndTimes::Moment::kRootMove:
+                RootMoves.push_back(GamePosition.GameHistory[0]);
+                RootMoveIterations.push_back(GameResults.IterationDepth);
+                if (OnRootMove) OnRootMove(*this);
+                if (report.FirstIteration) SecondTimeIterations.push_back(GameResults.IterationDepth);
+                break;
+            case NodesAndTimes::Moment::kResearch:
+                SecondTimeIterations.push_back(GameResults.IterationDepth);
+                break;
+            case NodesAndTimes::Moment::kClock:
+                ++ClockSwitches;
+                Switches.push_back({GameResults.NodeCount, report.ClockSide});
+                GameInputs.ClockSide = report.ClockSide;
+                break;
+        }
     }
-    void ShowLine(const SearchLine&, int) override { ++LinesShown; }
-    void ShowSecondTime(double) override { SecondTimeIterations.push_back(GameResults.IterationDepth); }
-    void ShowProgress(int depth, int current, int total, const Move&) override {
-        ProgressShown.push_back({GamePosition.Ply, depth, current, total});
+    void OnLine(const LineReport& report) override {
+        if (!report.IterationEnd) ++LinesShown;
     }
-    void SwitchClock(Colour side) override {
-        ++ClockSwitches;
-        Switches.push_back({GameResults.NodeCount, side});
-        GameInputs.ClockSide = side;
+    void OnProgress(const RootProgress& report) override {
+        ProgressShown.push_back({GamePosition.Ply, report.Depth, report.Current, report.Total});
     }
 
     std::vector<std::string> RootMoveTexts() const {
