@@ -1,5 +1,6 @@
 #include "app/play_move.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -61,13 +62,10 @@ PlayerEntry ParsePlayerMove(Program& program) {
     }
     if (destination < 0 || (origin < 0 && kind == kNone)) return PlayerEntry::kNoMove;
 
-    ++pos.Ply;  // the generator reads the previous move at Ply - 1
     g.PlayerMove = Move{};
     bool ambiguous = false;
     int candidates = 0;
-    GenerateMoves(pos);
-    for (NextMove(pos); pos.CurrentMove.Piece != 0; NextMove(pos)) {
-        const Move& m = pos.CurrentMove;
+    for (const Move& m : ListGameMoves(pos)) {
         if (m.To != destination) continue;
         if (kind != kNone && m.Piece == kind) {
             // Pseudo-legal moves count: a pinned second piece still makes the entry ambiguous.
@@ -85,7 +83,6 @@ PlayerEntry ParsePlayerMove(Program& program) {
             g.PlayerMove = m;  // the first in generation order: a promotion becomes a queen
         }
     }
-    --pos.Ply;
 
     if (g.PlayerMove.Piece == 0 || LeavesKingInCheck(pos, g.PlayerMove)) return PlayerEntry::kRejected;
     return PlayerEntry::kMove;
@@ -173,12 +170,9 @@ void PlayMove(Program& program, const Move& m) {
 
 std::string AnnouncementOf(Position& pos, const GameState& g) {
     std::string text;
-    bool hasMove = false;
-    ++pos.Ply;
-    GenerateMoves(pos);
-    for (NextMove(pos); pos.CurrentMove.Piece != 0 && !hasMove; NextMove(pos))
-        hasMove = !LeavesKingInCheck(pos, pos.CurrentMove);
-    --pos.Ply;
+    const MoveList moves = ListGameMoves(pos);
+    const bool hasMove =
+        std::any_of(moves.begin(), moves.end(), [&pos](const Move& m) { return !LeavesKingInCheck(pos, m); });
 
     const bool inCheck = AttackedByOpponent(pos, KingSquare(pos, pos.SideToMove));
     bool mate = false;

@@ -150,18 +150,13 @@ void FollowBookLine(BookWalk& walk) {
     BookState& bk = walk.Book;
     Position& pos = walk.Pos;
     ++bk.BookPosition;
-    if (pos.Ply > walk.SavedPly) {
+    if (pos.Ply >= walk.SavedPly) {
         walk.Found = true;
         return;
     }
-    const Move& gameMove = pos.GameHistory[pos.Ply];
-    int index = -1;
-    GenerateMoves(pos);
-    do {
-        ++index;
-        NextMove(pos);
-    } while (pos.CurrentMove.Piece != 0 && !MovesEqual(pos.CurrentMove, gameMove));
-    if (pos.CurrentMove.Piece == 0) return;
+    const Move& gameMove = pos.GameHistory[pos.Ply + 1];
+    const int index = ListGameMoves(pos).IndexOf(gameMove);
+    if (index < 0) return;
     bk.BookMoveIndex = static_cast<std::uint8_t>(index);
 
     int b = ReadBookByte(bk, bk.BookPosition);
@@ -172,7 +167,7 @@ void FollowBookLine(BookWalk& walk) {
     if (b >= 0 && (b & 0x7F) == index + kHasChildren) {
         MakeMove(pos, gameMove);
         FollowBookLine(walk);
-        TakeBackMove(pos, pos.GameHistory[pos.Ply - 1]);
+        TakeBackMove(pos, pos.GameHistory[pos.Ply]);
     }
 }
 
@@ -188,14 +183,9 @@ Move ChooseBookMoveFor(BookState& bk, Position& pos, int r) {
     if (b < 0) return NullMove;
     bk.BookMoveIndex = static_cast<std::uint8_t>(b & kIndexMask);
 
-    // The generator at the slot of the move to come, as during the lookup.
-    ++pos.Ply;
-    GenerateMoves(pos);
-    for (int i = 0; i <= bk.BookMoveIndex; ++i) NextMove(pos);
-    Move move = pos.CurrentMove;
+    Move move = ListGameMoves(pos).At(bk.BookMoveIndex);
     // A damaged or hand-made book must not make the program play an illegal move.
     if (move.Piece != 0 && LeavesKingInCheck(pos, move)) move = NullMove;
-    --pos.Ply;
     return move;
 }
 
@@ -250,11 +240,7 @@ void FindBookPosition(BookState& bk, Position& pos) {
         TakeBackMove(pos, pos.GameHistory[pos.Ply]);
     }
     const Move& mark = pos.GameHistory[pos.Ply];
-    if (BeganAtInitialPosition(mark)) {
-        ++pos.Ply;
-        FollowBookLine(walk);
-        --pos.Ply;
-    }
+    if (BeganAtInitialPosition(mark)) FollowBookLine(walk);
     while (pos.Ply < walk.SavedPly) MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
     if (walk.Found && bk.BookAvailable) {
         bk.BookPlyLimit = kBookPlyLimit;

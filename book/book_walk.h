@@ -17,7 +17,8 @@ struct BookWalk {
 // Error is set, and -1 is returned; every step below stops on it.
 int ReadBookByte(BookState& book, std::int32_t position);
 
-// BookPosition is the node whose children are searched; Pos.Ply is the slot of the next game move.
+// BookPosition is the node whose children are searched; Pos.Ply is the last move made on the way there, and
+// GameHistory[Ply + 1] the game's next move.
 void FollowBookLine(BookWalk& walk);
 // From BookPosition to its next sibling; from the last sibling (or, with `wrap`, onto a 0x3F byte) back to
 // the first.

@@ -13,8 +13,8 @@ namespace {
 // Scratch lists on the stack hold moves packed five bytes apart in the Move's field order, each written with
 // one eight-byte store through a pointer kept in a register (hence the slack of eight bytes). They are sized
 // for the most moves any position can give, so writing needs no test; only the first kMaxMoves reach the
-// MoveList, so a position from the editor with more pseudo-legal moves loses the rest instead of writing
-// past the list.
+// caller's buffer, so a position from the editor with more pseudo-legal moves loses the rest instead of
+// writing past the list.
 static_assert(std::endian::native == std::endian::little);
 static_assert(sizeof(Move) == 5);
 
@@ -360,22 +360,15 @@ int GenerateMoves(const Position& pos, int lastPly, MoveBuffer& out) {
     return count;
 }
 
-void GenerateMoves(Position& pos) {
-    MoveBuffer moves;
-    const int count = GenerateMoves(pos, pos.Ply - 1, moves);
-    std::copy_n(moves.begin(), count, pos.MoveList.begin() + 1);
-    pos.MoveCount = static_cast<std::uint8_t>(count);
-    pos.MoveCursor = 0;
-    pos.CurrentMove = count > 0 ? moves[count - 1] : NullMove;
+int MoveList::IndexOf(const Move& move) const {
+    const Move* found = std::find(begin(), end(), move);
+    return found == end() ? -1 : static_cast<int>(found - begin());
 }
 
-void NextMove(Position& pos) {
-    if (pos.MoveCursor >= pos.MoveCount) {
-        pos.CurrentMove = NullMove;
-        return;
-    }
-    ++pos.MoveCursor;
-    pos.CurrentMove = pos.MoveList[pos.MoveCursor];
+MoveList ListGameMoves(const Position& pos) {
+    MoveList list;
+    list.MoveCount = GenerateMoves(pos, pos.Ply, list.Moves);
+    return list;
 }
 
 bool IsMovePossible(const Position& pos, const Move& m) {

@@ -1,5 +1,5 @@
 // The position as every part of the program sees it: a 0x88 board of 120 cells, two piece lists kept in
-// step with it, the sides, the game history with its ply index, and the game-level move list.
+// step with it, the sides, and the game history with its ply index.
 #pragma once
 
 #include <array>
@@ -116,11 +116,6 @@ struct Position {
     std::int16_t Ply = 0;
     Colour GameSide = kWhite;
     std::int16_t PlyCount = 0;
-
-    std::array<Move, kMaxMoves + 1> MoveList{};  // numbered from 1
-    std::uint8_t MoveCount = 0;
-    std::uint8_t MoveCursor = 0;
-    Move CurrentMove{};
 
     // Castling rights that the history no longer shows lost, per colour; bits as CastlingRights: those a FEN
     // denied while king and rook stand at home, and those a move took that has since left the history.

@@ -163,11 +163,21 @@ class MoveBuffer {
 // en passant and the castling rights read: the game level passes Ply (its last move played), the search's
 // line Ply - 1.
 int GenerateMoves(const Position& pos, int lastPly, MoveBuffer& out);
-// The game's move list: GenerateMoves into MoveList[1..MoveCount] with the last move at GameHistory[Ply - 1]
-// (the game raises Ply around the call), MoveCursor 0 and CurrentMove the last move listed; NextMove hands
-// them out one by one and then the NullMove.
-void GenerateMoves(Position& pos);
-void NextMove(Position& pos);
+// The game's list of moves, which the player's entry is checked against and the opening book counts its
+// moves in: the pseudo-legal moves of SideToMove in the generator's order, indexed from 0. Its caller keeps
+// it, so listing the moves leaves the position untouched.
+struct MoveList {
+    MoveBuffer Moves;
+    int MoveCount = 0;
+    const Move* begin() const { return Moves.begin(); }
+    const Move* end() const { return Moves.begin() + MoveCount; }
+    // The move numbered `index`, or the NullMove past either end of the list.
+    Move At(int index) const { return index >= 0 && index < MoveCount ? Moves[index] : NullMove; }
+    // The number of `move` in the list, or -1 when it is not listed.
+    int IndexOf(const Move& move) const;
+};
+// The moves at the game level, where Ply is the index of the last move played.
+MoveList ListGameMoves(const Position& pos);
 bool IsMovePossible(const Position& pos, const Move& move);
 int CastlingRights(const Position& pos, Colour colour);  // 1 queen side, 2 king side
 // CastlingRights with the history scan starting at GameHistory[lastPly] instead of [Ply - 1]; the game level

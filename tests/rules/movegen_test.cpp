@@ -25,15 +25,43 @@ TEST(GenerateMoves, InitialPositionInListOrder) {
                        "b2b3", "b2b4", "h2h3", "h2h4", "a2a3", "a2a4", "g1h3", "g1f3", "b1c3", "b1a3"}));
 }
 
-TEST(GenerateMoves, NextMoveHandsOutTheListThenTheNullMove) {
-    Position pos = test::Initial();
-    ++pos.Ply;
-    GenerateMoves(pos);
-    --pos.Ply;
-    int n = 0;
-    for (NextMove(pos); pos.CurrentMove.Piece != 0; NextMove(pos)) ++n;
-    EXPECT_EQ(n, 20);
-    EXPECT_EQ(pos.CurrentMove, NullMove);
+// The game's list reads the last move played at GameHistory[Ply]: en passant and castling depend on it.
+TEST(ListGameMoves, ListsTheGameLevelsMovesAndNumbersThemFromZero) {
+    struct Row {
+        const char* fen;
+        std::vector<std::string_view> moves;  // played first
+        int count;
+    };
+    const Row rows[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {}, 20},
+        {"4k3/2p5/8/3P4/8/8/8/4K3 b - - 0 1", {"c7c5"}, 7},  // en passant after the double step
+        {"4k3/2p5/8/3P4/8/8/8/4K3 b - - 0 1", {"c7c6", "e1e2", "c6c5"}, 9},  // the pawn came in two steps
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", {}, 26},                        // both castlings
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1",
+         {"a1a2", "e8e7", "a2a1", "e7e8"},
+         25},  // the rook went and came back
+    };
+    for (const Row& row : rows) {
+        Position pos = FromFen(row.fen);
+        PlayAll(pos, row.moves);
+        const Position before = pos;
+        const MoveList list = ListGameMoves(pos);
+        test::ExpectSameBoard(pos, before);
+        EXPECT_EQ(pos.Ply, before.Ply) << row.fen;
+        const std::vector<Move> moves(list.begin(), list.end());
+        EXPECT_EQ(moves, Generated(pos)) << row.fen;
+        ASSERT_EQ(list.MoveCount, row.count) << row.fen;
+        for (int i = 0; i < list.MoveCount; ++i) {
+            EXPECT_EQ(list.At(i), moves[static_cast<std::size_t>(i)]) << row.fen;
+            EXPECT_EQ(list.IndexOf(moves[static_cast<std::size_t>(i)]), i) << row.fen;
+        }
+        EXPECT_EQ(list.At(row.count), NullMove) << row.fen;
+        EXPECT_EQ(list.At(-1), NullMove) << row.fen;
+        EXPECT_EQ(list.IndexOf(NullMove), -1) << row.fen;
+        Move absent = list.At(0);
+        absent.Captured = kQueen;
+        EXPECT_EQ(list.IndexOf(absent), -1) << row.fen;
+    }
 }
 
 TEST(GenerateMoves, PromotionsQueenRookBishopKnight) {
@@ -305,11 +333,11 @@ TEST(GenerateMoves, StopsAtTheListsCapacity) {
     Position pos = FromFen("Q1Q1Q1Q1/8/1Q1Q1Q1Q/8/Q1Q1Q1Q1/8/1Q1Q1Qpp/K5pk w - - 0 1");
     ++pos.Ply;
     const std::vector<Move> all = ReferenceMoves(pos);
-    GenerateMoves(pos);
+    --pos.Ply;
+    const MoveList list = ListGameMoves(pos);
     ASSERT_GT(all.size(), static_cast<std::size_t>(kMaxMoves));
-    ASSERT_EQ(pos.MoveCount, kMaxMoves);
-    EXPECT_EQ(pos.MoveCursor, 0);
-    const std::vector<Move> got(pos.MoveList.begin() + 1, pos.MoveList.end());
+    ASSERT_EQ(list.MoveCount, kMaxMoves);
+    const std::vector<Move> got(list.begin(), list.end());
     EXPECT_EQ(got, std::vector<Move>(all.begin(), all.begin() + kMaxMoves));
 }
 
@@ -370,11 +398,10 @@ TEST(GenerateMoves, AgreesWithTheReferenceAlongRandomGames) {
         for (int game = 0; game < 6; ++game) {
             Position pos = FromFen(fen);
             for (int ply = 0; ply < 60; ++ply) {
+                const MoveList list = ListGameMoves(pos);
+                const std::vector<Move> got(list.begin(), list.end());
                 ++pos.Ply;
                 const std::vector<Move> expected = ReferenceMoves(pos);
-                GenerateMoves(pos);
-                const std::vector<Move> got(pos.MoveList.begin() + 1,
-                                            pos.MoveList.begin() + 1 + pos.MoveCount);
                 ASSERT_EQ(UciList(got), UciList(expected)) << ToFen(pos);
                 ASSERT_EQ(got, expected) << ToFen(pos);
                 MoveBuffer buffer;

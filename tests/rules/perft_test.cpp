@@ -60,8 +60,9 @@ TEST(Perft, DepthZeroIsOneNodeAndTooDeepIsNone) {
 // The same tree counted with the plain legality test on every move, the check context left aside.
 std::uint64_t PlainCount(Position& pos, int depth) {
     if (depth == 0) return 1;
-    GenerateMoves(pos);
-    const std::vector<Move> moves(pos.MoveList.begin() + 1, pos.MoveList.begin() + 1 + pos.MoveCount);
+    MoveBuffer buffer;
+    const int count = GenerateMoves(pos, pos.Ply - 1, buffer);
+    const std::vector<Move> moves(buffer.begin(), buffer.begin() + count);
     std::uint64_t nodes = 0;
     for (const Move& m : moves) {
         if (LeavesKingInCheck(pos, m)) continue;
