@@ -115,7 +115,8 @@ void ReplayPly(Program& program) {
 EntryResult ShowValues(Program& program) {
     Platform& p = program.Machine;
     InputState& in = program.Input;
-    int colour = kWhite, kind = kNone;
+    Colour colour = kWhite;
+    PieceKind kind = kNone;
     bool shown = false;
     for (;;) {
         if (Prompt(p, program.Display, in, "", Menu::kMain) == EntryResult::kStopProgram)
@@ -131,7 +132,7 @@ EntryResult ShowValues(Program& program) {
         if (line.size() >= 2) {
             kind = kNone;
             for (int k = kKing; k <= kPawn; ++k)
-                if (PieceLetters[k] == line[1]) kind = k;
+                if (PieceLetters[k] == line[1]) kind = ToKind(k);
             if (line[0] == 'W') colour = kWhite;
             if (line[0] == 'S') colour = kBlack;
         }
@@ -141,11 +142,8 @@ EntryResult ShowValues(Program& program) {
             shown = false;
             continue;
         }
-        for (int s = 0; s < 120; ++s) {
-            if (!OnBoard(s)) continue;
-            const int value =
-                program.Eval.PieceSquare[static_cast<std::size_t>(colour)][static_cast<std::size_t>(kind)]
-                                        [static_cast<std::size_t>(s)];
+        for (const Square s : AllSquares) {
+            const int value = program.Eval.PieceSquare[colour][kind][s];
             ShowSquareValue(p, program.Display, s, static_cast<int>(std::lround(value / 2.56)));
         }
         shown = true;

@@ -9,12 +9,12 @@ namespace {
 
 constexpr int kSquareWidth = 5;
 
-int DrawnSquare(const DisplayState& d, int square) {
-    return d.BoardFlipped ? square ^ 0x77 : square;
+Square DrawnSquare(const DisplayState& d, Square square) {
+    return d.BoardFlipped ? ToSquare(square ^ 0x77) : square;
 }
 
-bool IsDarkSquare(int square) {
-    return ((square & 7) + (square >> 4)) % 2 == 0;
+bool IsDarkSquare(Square square) {
+    return (FileOf(square) + RankOf(square)) % 2 == 0;
 }
 
 void UseBlackPair(Platform& p) {
@@ -52,24 +52,24 @@ const std::array<std::array<PieceGlyphRow, 2>, 7> PieceGlyphs{{
 
 const std::array<Square, 64> SquareSpiral = MakeSpiral();
 
-int SquareColumn(const DisplayState& d, int square) {
-    return kSquareWidth * (DrawnSquare(d, square) & 7) + 2;
+int SquareColumn(const DisplayState& d, Square square) {
+    return kSquareWidth * FileOf(DrawnSquare(d, square)) + 2;
 }
 
-int SquareRow(const DisplayState& d, int square) {
-    return 2 * (7 - (DrawnSquare(d, square) >> 4)) + 3;
+int SquareRow(const DisplayState& d, Square square) {
+    return 2 * (7 - RankOf(DrawnSquare(d, square))) + 3;
 }
 
-void PlaceOnSquare(Platform& p, const DisplayState& d, int square, int dx, int dy) {
+void PlaceOnSquare(Platform& p, const DisplayState& d, Square square, int dx, int dy) {
     PlaceCursor(p, SquareColumn(d, square) + dx, SquareRow(d, square) + dy);
 }
 
-void WriteOnSquare(Platform& p, const DisplayState& d, int square, int dx, int dy, std::string_view text) {
+void WriteOnSquare(Platform& p, const DisplayState& d, Square square, int dx, int dy, std::string_view text) {
     PlaceOnSquare(p, d, square, dx, dy);
     WriteText(p, text.substr(0, 6));
 }
 
-void DrawEmptySquare(Platform& p, const DisplayState& d, int square) {
+void DrawEmptySquare(Platform& p, const DisplayState& d, Square square) {
     int colour = IsDarkSquare(square) ? kDarkSquareColour : kLightSquareColour;
     SetColours(p, colour, colour);
     WriteOnSquare(p, d, square, 0, 0, "     ");
@@ -77,13 +77,12 @@ void DrawEmptySquare(Platform& p, const DisplayState& d, int square) {
     UseBlackPair(p);
 }
 
-void DrawPiece(Platform& p, const DisplayState& d, int square, int kind, int colour) {
-    if (kind < 1 || kind > 6) return;
+void DrawPiece(Platform& p, const DisplayState& d, Square square, PieceKind kind, Colour colour) {
+    if (kind < kKing || kind > kPawn) return;
     SetColours(p, IsDarkSquare(square) ? kDarkSquareColour : kLightSquareColour,
                colour == kWhite ? kWhitePieceColour : kBlackPieceColour);
     for (int row = 0; row < 2; ++row) {
-        const PieceGlyphRow& glyphs =
-            PieceGlyphs[static_cast<std::size_t>(kind)][static_cast<std::size_t>(row)];
+        const PieceGlyphRow& glyphs = PieceGlyphs[kind][static_cast<std::size_t>(row)];
         WriteOnSquare(p, d, square, glyphs.Offset, row, glyphs.Text);
     }
     UseBlackPair(p);
@@ -130,7 +129,7 @@ void HighlightSquare(Platform& p, const DisplayState& d, int index) {
     ShowMousePointer(p);
 }
 
-void ShowSquareValue(Platform& p, const DisplayState& d, int square, int value) {
+void ShowSquareValue(Platform& p, const DisplayState& d, Square square, int value) {
     PlaceOnSquare(p, d, square, 0, 1);
     SetColours(p, 7, 0);
     WriteInteger(p, value, 4);

@@ -27,19 +27,19 @@ inline constexpr int kWhitePieceColour = 15;
 inline constexpr int kBlackPieceColour = 0;
 
 // Top-left cell (from 1) of a square as drawn, after the mirroring of a flipped board.
-int SquareColumn(const DisplayState& d, int square);
-int SquareRow(const DisplayState& d, int square);
+int SquareColumn(const DisplayState& d, Square square);
+int SquareRow(const DisplayState& d, Square square);
 
-void PlaceOnSquare(Platform& p, const DisplayState& d, int square, int dx, int dy);
-void WriteOnSquare(Platform& p, const DisplayState& d, int square, int dx, int dy, std::string_view text);
-void DrawEmptySquare(Platform& p, const DisplayState& d, int square);
-void DrawPiece(Platform& p, const DisplayState& d, int square, int kind, int colour);
+void PlaceOnSquare(Platform& p, const DisplayState& d, Square square, int dx, int dy);
+void WriteOnSquare(Platform& p, const DisplayState& d, Square square, int dx, int dy, std::string_view text);
+void DrawEmptySquare(Platform& p, const DisplayState& d, Square square);
+void DrawPiece(Platform& p, const DisplayState& d, Square square, PieceKind kind, Colour colour);
 // Blanks every square (the whole screen first when fullRedraw is set, which it clears); the caller
 // follows with UpdateBoard.
 void DrawBoard(Platform& p, DisplayState& d, bool& fullRedraw);
 void UpdateBoard(Platform& p, DisplayState& d, const Position& pos);
 // Toggles the mark of a square given as rank * 8 + file: the XOR with 77h on its attribute bytes.
 void HighlightSquare(Platform& p, const DisplayState& d, int index);
-void ShowSquareValue(Platform& p, const DisplayState& d, int square, int value);
+void ShowSquareValue(Platform& p, const DisplayState& d, Square square, int value);
 
 }  // namespace velmarik

@@ -207,7 +207,7 @@ TEST(ValuesCommand, ShowsATableInHundredthsOfAPawnAndRestoresTheBoard) {
     r.Start();
     const DisplayState& d = r.program.Display;
     const auto at = [&](const char* square) {
-        const int sq = Sq(square);
+        const Square sq = Sq(square);
         return r.Text(SquareRow(d, sq) + 1, SquareColumn(d, sq), SquareColumn(d, sq) + 3);
     };
     r.program.Eval.PieceSquare[kWhite][kPawn][Sq("e4")] = 256;

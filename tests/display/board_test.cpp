@@ -24,16 +24,17 @@ class BoardTest : public DisplayTest {
         UpdateBoard(p, d, pos);
     }
     // The 5 x 2 cells of a square as drawn, row after row.
-    std::string SquareText(int square) const {
+    std::string SquareText(Square square) const {
         int c = SquareColumn(d, square), r = SquareRow(d, square);
         return ScreenText(p, r, c, c + 4) + ScreenText(p, r + 1, c, c + 4);
     }
-    std::uint8_t SquareAttr(int square) const { return Attr(SquareColumn(d, square), SquareRow(d, square)); }
+    std::uint8_t SquareAttr(Square square) const {
+        return Attr(SquareColumn(d, square), SquareRow(d, square));
+    }
     // Counts the squares whose cells change between two snapshots.
     int ChangedSquares(const TextScreen& before) const {
         int n = 0;
-        for (int s = 0; s < 120; ++s) {
-            if (!OnBoard(s)) continue;
+        for (const Square s : AllSquares) {
             int c = SquareColumn(d, s), r = SquareRow(d, s);
             bool changed = false;
             for (int dy = 0; dy < 2; ++dy)
@@ -177,7 +178,8 @@ TEST_F(BoardTest, HighlightInvertsTheColourBitsAndASecondCallRestores) {
     for (const Case& c : cases) {
         d.BoardFlipped = c.Flipped;
         Draw();
-        const int s = Sq(c.Square), index = (s >> 4) * 8 + (s & 7);
+        const Square s = Sq(c.Square);
+        const int index = (s >> 4) * 8 + (s & 7);
         const int col = SquareColumn(d, s), row = SquareRow(d, s);
         TextScreen before = p.Screen;
         HighlightSquare(p, d, index);
