@@ -24,21 +24,21 @@ void StopRunningClock(Platform& p, const DisplayState& d, GameState& g) {
     g.ClockRunning = false;
 }
 
-void SwitchClock(Platform& p, const DisplayState& d, GameState& g, int side) {
+void SwitchClock(Platform& p, const DisplayState& d, GameState& g, Colour side) {
     StopRunningClock(p, d, g);
-    g.Search.ClockSide = ToColour(side);
+    g.Search.ClockSide = side;
     g.ClockRunning = true;
     StartClock(g.Clocks[g.Search.ClockSide], ClockNow(p));
 }
 
-double ClockSecondsNow(const Platform& p, const GameState& g, int side) {
-    ClockRecord clock = g.Clocks[static_cast<std::size_t>(side & 1)];
+double ClockSecondsNow(const Platform& p, const GameState& g, Colour side) {
+    ClockRecord clock = g.Clocks[side];
     if (g.ClockRunning && g.Search.ClockSide == side) StopClock(clock, ClockNow(p));
     return clock.Seconds;
 }
 
 void ShowBothClocks(Platform& p, const DisplayState& d, const GameState& g) {
-    for (int side : {kWhite, kBlack}) ShowClock(p, d, side, g.Clocks[static_cast<std::size_t>(side)].Seconds);
+    for (const Colour side : {kWhite, kBlack}) ShowClock(p, d, side, g.Clocks[side].Seconds);
 }
 
 }  // namespace velmarik

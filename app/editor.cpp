@@ -76,8 +76,8 @@ bool RefuseProgramFile(Program& program, const std::string& typed) {
     return true;
 }
 
-void SetSide(Platform& p, Position& pos, int side) {
-    pos.GameSide = pos.SideToMove = ToColour(side);
+void SetSide(Platform& p, Position& pos, Colour side) {
+    pos.GameSide = pos.SideToMove = side;
     pos.Opponent = OtherColour(pos.SideToMove);
     ShowSideToMove(p, side);
 }

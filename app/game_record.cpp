@@ -30,14 +30,13 @@ std::string TimeControlTag(const GameState& g, const GameRecord& r) {
 
 // "Velmarik" for a side the program has played, "Player" for the other; both the same in AutoPlay and
 // Multi.
-const char* NameOf(const GameRecord& r, const GameState& g, int side) {
-    const int other = side ^ 1;
-    if (!r.KeptNames[static_cast<std::size_t>(side)].empty())
-        return r.KeptNames[static_cast<std::size_t>(side)].c_str();
-    if (g.AutoPlay || r.ProgramPlayed[static_cast<std::size_t>(side)]) return kPgnProgram;
-    if (g.Search.Multi || r.PlayerPlayed[static_cast<std::size_t>(side)]) return kPgnPlayer;
-    if (r.ProgramPlayed[static_cast<std::size_t>(other)]) return kPgnPlayer;
-    return r.PlayerPlayed[static_cast<std::size_t>(other)] ? kPgnProgram : kPgnPlayer;
+const char* NameOf(const GameRecord& r, const GameState& g, Colour side) {
+    const Colour other = OtherColour(side);
+    if (!r.KeptNames[side].empty()) return r.KeptNames[side].c_str();
+    if (g.AutoPlay || r.ProgramPlayed[side]) return kPgnProgram;
+    if (g.Search.Multi || r.PlayerPlayed[side]) return kPgnPlayer;
+    if (r.ProgramPlayed[other]) return kPgnPlayer;
+    return r.PlayerPlayed[other] ? kPgnProgram : kPgnPlayer;
 }
 
 void Flush(Program& program) {

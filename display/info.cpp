@@ -33,7 +33,7 @@ TimeParts SplitTime(double seconds) {
     return t;
 }
 
-void ShowClock(Platform& p, const DisplayState& d, int side, double seconds) {
+void ShowClock(Platform& p, const DisplayState& d, Colour side, double seconds) {
     if (side != kWhite && side != kBlack) return;
     const ScreenField& field = side == kWhite ? WhiteClockField : BlackClockField;
     TimeParts t = SplitTime(seconds);

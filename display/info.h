@@ -21,7 +21,7 @@ struct TimeParts {
 };
 TimeParts SplitTime(double seconds);
 
-void ShowClock(Platform& p, const DisplayState& d, int side, double seconds);
+void ShowClock(Platform& p, const DisplayState& d, Colour side, double seconds);
 void ShowBookMark(Platform& p, const DisplayState& d);
 // The line ends at its first NullMove; at most 18 moves are shown. The score is in 256ths of a pawn.
 void ShowLine(Platform& p, const DisplayState& d, std::span<const Move> line, int score);

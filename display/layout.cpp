@@ -91,9 +91,9 @@ void ShowEditorCommands(Platform& p) {
     ParkCursor(p);
 }
 
-void ShowSideToMove(Platform& p, int side) {
-    for (int s = 0; s < 2; ++s) {
-        GoToField(p, s == 0 ? WhiteClockField : BlackClockField);
+void ShowSideToMove(Platform& p, Colour side) {
+    for (const Colour s : {kWhite, kBlack}) {
+        GoToField(p, s == kWhite ? WhiteClockField : BlackClockField);
         WriteChar(p, ' ');
         if (s == side) {
             SetForeground(p, kSideMarkerColour);

@@ -8,6 +8,7 @@
 
 #include "display/display_state.h"
 #include "platform/platform.h"
+#include "rules/position.h"
 
 namespace velmarik {
 
@@ -62,7 +63,7 @@ void ShowMainCommands(Platform& p);
 void ShowTimingCommands(Platform& p);
 void ShowEditorCommands(Platform& p);
 
-void ShowSideToMove(Platform& p, int side);
+void ShowSideToMove(Platform& p, Colour side);
 // The cursor stays right after the prompt, where the number and file-name editors type.
 void ShowPrompt(Platform& p, DisplayState& d, std::string_view text);
 void ShowMessage(Platform& p, std::string_view text);

@@ -9,7 +9,7 @@ using InfoTest = DisplayTest;
 
 TEST_F(InfoTest, ClockLines) {
     struct Case {
-        int Side;
+        Colour Side;
         double Seconds;
         int Row;
         const char* Text;  // columns 52-71
@@ -30,7 +30,7 @@ TEST_F(InfoTest, ClockLines) {
         EXPECT_TRUE(CursorParked());
     }
     TextScreen before = p.Screen;
-    ShowClock(p, d, 2, 60);
+    ShowClock(p, d, ToColour(2), 60);
     for (int row = 5; row <= 6; ++row)
         for (int c = 50; c <= 75; ++c) EXPECT_EQ(p.Screen.At(c, row), before.At(c, row));
 }
