@@ -130,9 +130,7 @@ EntryResult ShowValues(Program& program) {
         }
         if (line.size() == 1) continue;
         if (line.size() >= 2) {
-            kind = kNone;
-            for (int k = kKing; k <= kPawn; ++k)
-                if (PieceLetters[k] == line[1]) kind = ToKind(k);
+            kind = KindOfLetter(line[1]);
             if (line[0] == 'W') colour = kWhite;
             if (line[0] == 'S') colour = kBlack;
         }

@@ -87,9 +87,7 @@ void PlacePiece(Position& pos, const std::string& line) {
     if (line.size() != 3) return;
     const int square = SquareFromText(line[1], line[2]);
     if (square < 0) return;
-    std::size_t kind = std::string_view(PieceLetters).find(line[0]);
-    if (kind == std::string_view::npos) kind = 0;
-    PutPiece(pos, ToKind(static_cast<int>(kind)), pos.GameSide, ToSquare(square));
+    PutPiece(pos, KindOfLetter(line[0]), pos.GameSide, ToSquare(square));
 }
 
 // One king and at most 16 pieces of each colour: only then can the piece lists hold the position.

@@ -36,12 +36,6 @@ constexpr std::array<FileReason, 5> kFileReasons{{{ENOENT, "fehlt"},
                                                   {EROFS, "schreibgesch\x81tzt"}}};
 constexpr std::string_view kNotRegular = ": keine normale Datei";
 
-int KindOfLetter(char letter) {
-    for (int kind = kKing; kind <= kPawn; ++kind)
-        if (PieceLetters[kind] == letter) return kind;
-    return kNone;
-}
-
 }  // namespace
 
 PlayerEntry ParsePlayerMove(Program& program) {
@@ -49,7 +43,8 @@ PlayerEntry ParsePlayerMove(Program& program) {
     GameState& g = program.Game;
     const std::string& line = program.Input.InputLine;
 
-    int origin = -1, destination = -1, kind = kNone;
+    int origin = -1, destination = -1;
+    PieceKind kind = kNone;
     if (line.size() == 4) {
         origin = SquareFromText(line[0], line[1]);
         destination = SquareFromText(line[2], line[3]);

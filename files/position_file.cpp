@@ -67,12 +67,6 @@ struct LineReader {
     }
 };
 
-int KindFromLetter(char letter) {
-    if (letter == ' ') return 0;
-    const char* found = std::strchr(PieceLetters, letter);
-    return found != nullptr && letter != '\0' ? static_cast<int>(found - PieceLetters) : 0;
-}
-
 bool WriteLines(std::FILE* file, const Position& pos, bool boardFlipped) {
     if (std::fputs(pos.SideToMove == kWhite ? "WHITE to play\r\n" : "BLACK to play\r\n", file) < 0)
         return false;
@@ -200,14 +194,14 @@ ReadPositionResult ReadPositionFile(Position& pos, bool& boardFlipped, const std
         ++lineNumber;
         reader.Squeeze();
         if (reader.Length == 0) continue;
-        const int kind = reader.Length >= 2 ? KindFromLetter(reader.Text[1]) : 0;
+        const PieceKind kind = reader.Length >= 2 ? KindOfLetter(reader.Text[1]) : kNone;
         const int square = reader.Length >= 4 ? SquareFromText(reader.Text[2], reader.Text[3]) : -1;
-        if (kind == 0 || square < 0) {
+        if (kind == kNone || square < 0) {
             error = name + ": Zeile " + std::to_string(lineNumber) + " unlesbar";
             result = ReadPositionResult::kRefused;
             break;
         }
-        PutPiece(pos, ToKind(kind), reader.Text[0] == 'W' ? kWhite : kBlack, ToSquare(square));
+        PutPiece(pos, kind, reader.Text[0] == 'W' ? kWhite : kBlack, ToSquare(square));
     }
     if (reader.Failed) {
         error = name + ": Lesefehler: " + std::strerror(reader.Errno);

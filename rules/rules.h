@@ -24,6 +24,12 @@ inline constexpr std::array<WingSquares, 2> CastlingSquares{
 inline constexpr Indexed<PieceKind, 8> InitialBackRank{
     {kRook, kKnight, kBishop, kQueen, kKing, kBishop, kKnight, kRook}};
 inline constexpr const char* PieceLetters = " KDTLSB";
+// The kind that a German piece letter (K D T L S B, upper case) names; kNone for any other character.
+inline constexpr PieceKind KindOfLetter(char letter) {
+    for (int kind = kKing; kind <= kPawn; ++kind)
+        if (PieceLetters[kind] == letter) return ToKind(kind);
+    return kNone;
+}
 // The unit of every score, in the evaluation, the search and wherever a score is shown: a pawn is 256.
 inline constexpr int kPawnScore = 256;
 

@@ -11,6 +11,18 @@ namespace {
 
 using test::Sq;
 
+// The blank that stands for "no piece" in PieceLetters, the string's end and lower case name no kind.
+TEST(KindOfLetter, ReadsTheGermanPieceLettersOnly) {
+    struct Case {
+        char Letter;
+        PieceKind Kind;
+    };
+    const Case cases[] = {{'K', kKing},   {'D', kQueen}, {'T', kRook}, {'L', kBishop},
+                          {'S', kKnight}, {'B', kPawn},  {' ', kNone}, {'\0', kNone},
+                          {'k', kNone},   {'Q', kNone},  {'N', kNone}};
+    for (const Case& c : cases) EXPECT_EQ(KindOfLetter(c.Letter), c.Kind) << int{c.Letter};
+}
+
 TEST(ListOrder, PairsEachSquareWithItsMirrorOuterFilesFirst) {
     const auto& order = ListOrder();
     const std::array<std::string_view, 20> start{"a1", "h8", "a2", "h7", "a3", "h6", "a4", "h5", "a5", "h4",
