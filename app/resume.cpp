@@ -44,9 +44,8 @@ bool WholeNumber(std::string_view text, int& value) {
 void TakePlayers(GameRecord& r, GameState& g, const PgnGameCheck& game) {
     bool ours[2] = {false, false};
     bool theirs[2] = {false, false};
-    for (int side : {kWhite, kBlack}) {
-        const std::string name = PgnTagValue(game, side == kWhite ? "White" : "Black");
-        const auto s = static_cast<std::size_t>(side);
+    for (const Colour s : {kWhite, kBlack}) {
+        const std::string name = PgnTagValue(game, s == kWhite ? "White" : "Black");
         ours[s] = name == kPgnProgram;
         theirs[s] = name == kPgnPlayer;
         r.ProgramPlayed[s] = ours[s];

@@ -1,6 +1,7 @@
 #include "display/glyphs.h"
 
 #include "display/console.h"
+#include "rules/position.h"
 
 namespace velmarik {
 
@@ -67,8 +68,8 @@ void BuildLogo(Platform& p, std::span<const std::string_view> picture, int heigh
 int BuildGlyphs(Platform& p) {
     ClearWindow(p);
     int nextCode = 1;
-    for (int kind : {6, 5, 4, 3, 2, 1})
-        BuildLogo(p, PiecePictures[static_cast<std::size_t>(kind)], 32, nextCode);
+    for (const PieceKind kind : {kPawn, kKnight, kBishop, kRook, kQueen, kKing})
+        BuildLogo(p, PiecePictures[kind], 32, nextCode);
     return nextCode;
 }
 

@@ -23,11 +23,11 @@ struct GameLog {
 // What one line records. For a book move the score, depth and root-move count are 0 and the seconds are
 // those of the last search.
 struct LogLine {
-    int PlyCount = 0;          // counted after the program's move
-    Move LastPlayerMove{};     // Piece 0: none since the program's last move
-    Move ProgramMove{};        // GameHistory slot 0
-    int MovedColour = kWhite;  // the colour of the program's move
-    int BestScore = 0;         // from the view of the side that moved; a pawn is 256
+    int PlyCount = 0;             // counted after the program's move
+    Move LastPlayerMove{};        // Piece 0: none since the program's last move
+    Move ProgramMove{};           // GameHistory slot 0
+    Colour MovedColour = kWhite;  // the colour of the program's move
+    int BestScore = 0;            // from the view of the side that moved; a pawn is 256
     int IterationDepth = 0;
     int RootMovesSearched = 0;
     double Seconds = 0.0;
