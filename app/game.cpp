@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "app/clocks.h"
 #include "app/commands.h"
@@ -163,7 +164,7 @@ int RunGame(Platform& platform, Host& host, const GameOptions& options, std::str
     // Without its log the program does not start; this is said before anything is drawn.
     std::string error;
     if (options.Log != nullptr) {
-        program.Log = *options.Log;
+        program.Log = std::move(*options.Log);
         *options.Log = GameLog{};  // one owner, so it is closed once
     }
     const bool resuming = options.Resume != nullptr;

@@ -37,11 +37,6 @@ constexpr int kNeverChosen = 0x3F;  // a sibling byte that the random choice doe
 // played 7 times in 16, the second 3, the third 2 and the next four once each.
 constexpr Indexed<int, 7> BookChoiceThresholds{7, 10, 12, 13, 14, 15, 16};
 
-bool IsRegularFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
 }  // namespace
 
 int NextBookRandom(BookRandom& random) {
@@ -205,11 +200,10 @@ void OpenBook(BookState& bk, const std::string& path) {
     SeedBookRandom(
         bk, static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
     // Only a regular file: a directory or a FIFO would fail or block on the first read.
-    const OpenedFile opened = OpenSharedFile(path, O_RDONLY, true);
-    if (opened.Fd < 0) return;
+    const File file = OpenRegularFile(path, O_RDONLY).Handle;
+    if (!file) return;
     struct stat info {};
-    if (fstat(opened.Fd, &info) == 0 && info.st_size > kLargestBook) {
-        close(opened.Fd);
+    if (fstat(file.Fd(), &info) == 0 && info.st_size > kLargestBook) {
         bk.Error = path + ": " + std::to_string(info.st_size) + " bytes, far more than any opening book";
         return;
     }
@@ -217,13 +211,12 @@ void OpenBook(BookState& bk, const std::string& path) {
     std::vector<std::uint8_t> bytes(ToSize(kLargestBook) + 1);
     std::size_t size = 0;
     for (;;) {
-        const ssize_t n = read(opened.Fd, bytes.data() + size, bytes.size() - size);
+        const ssize_t n = read(file.Fd(), bytes.data() + size, bytes.size() - size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         size += ToSize(n);
         if (size == bytes.size()) break;  // grown since the look at its size
     }
-    close(opened.Fd);
     if (size > ToSize(kLargestBook)) return;
     bytes.resize(size);
     bk.Bytes = std::move(bytes);

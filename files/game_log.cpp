@@ -60,7 +60,6 @@ void HoldShared(int fd) {
 
 bool Fail(GameLog& log, int errnum) {
     log.Error = SystemErrorText(log.Path, errnum);
-    if (log.File != nullptr) std::clearerr(log.File);
     return false;
 }
 
@@ -95,15 +94,8 @@ bool OpenGameLog(GameLog& log, const std::string& path) {
     log.Created = stat(path.c_str(), &info) != 0;
     // Appended to, so that the lines of a second program logging into the same file go after the first
     // one's instead of over them.
-    const int fd = OpenRegularFile(path, path, log.Error, O_WRONLY | O_CREAT | O_APPEND);
-    if (fd < 0) return false;
-    log.File = fdopen(fd, "wb");
-    if (log.File == nullptr) {
-        const int errnum = errno;
-        close(fd);
-        return Fail(log, errnum);
-    }
-    return true;
+    log.File = OpenRegularFile(path, O_WRONLY | O_CREAT | O_APPEND, path, log.Error);
+    return log.File.IsOpen();
 }
 
 bool StartGameLog(GameLog& log) {
@@ -113,15 +105,14 @@ bool StartGameLog(GameLog& log) {
     }
     // Each program holds its log shared for the whole run; only a log that no other program holds is
     // emptied. A file system without locks empties it as before.
-    const int fd = fileno(log.File);
+    const int fd = log.File.Fd();
     log.Shared = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     bool ok = log.Shared || ftruncate(fd, 0) == 0;
     if (ok) HoldShared(fd);
     ok = ok && WriteWhole(fd, "\r\n");
     if (!ok) {
         const int errnum = errno;
-        std::fclose(log.File);
-        log.File = nullptr;
+        log.File.Close();
         return Fail(log, errnum);
     }
     log.Started = true;
@@ -133,7 +124,7 @@ bool ContinueGameLog(GameLog& log) {
         log.Error = log.Path + ": nicht offen";
         return false;
     }
-    const int fd = fileno(log.File);
+    const int fd = log.File.Fd();
     struct stat info {};
     HoldShared(fd);
     if (fstat(fd, &info) != 0) return Fail(log, errno);
@@ -144,8 +135,7 @@ bool ContinueGameLog(GameLog& log) {
 
 void AbandonGameLog(GameLog& log) {
     if (log.File == nullptr || log.Started) return;
-    std::fclose(log.File);
-    log.File = nullptr;
+    log.File.Close();
     if (log.Created) unlink(log.Path.c_str());
 }
 
@@ -154,15 +144,13 @@ bool WriteLogLine(GameLog& log, const LogLine& line) {
         log.Error = log.Path + ": nicht offen";
         return false;
     }
-    if (!WriteWhole(fileno(log.File), FormatLogLine(line))) return Fail(log, errno);
+    if (!WriteWhole(log.File.Fd(), FormatLogLine(line))) return Fail(log, errno);
     return true;
 }
 
 void CloseGameLog(GameLog& log) {
     if (log.File == nullptr) return;
-    const int result = std::fclose(log.File);
-    log.File = nullptr;
-    if (result != 0) Fail(log, errno);
+    if (!log.File.Close()) Fail(log, errno);
 }
 
 }  // namespace velmarik

@@ -2,9 +2,9 @@
 // before it, the score, the depth reached and the time used. Nothing reads it back.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
+#include "platform/open_file.h"
 #include "rules/position.h"
 
 namespace velmarik {
@@ -12,7 +12,7 @@ namespace velmarik {
 inline constexpr const char* kGameLogName = "partie.txt";
 
 struct GameLog {
-    std::FILE* File = nullptr;
+    ::velmarik::File File;  // written through its descriptor, each line in one write
     std::string Path;
     std::string Error;     // the last failure, naming the file and the system error
     bool Created = false;  // opening it made the file: there was none before

@@ -1,12 +1,10 @@
 #include "files/paths.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "files/posix.h"
-#include "platform/open_file.h"
 
 namespace velmarik {
 
@@ -40,16 +38,6 @@ std::string MatchEntry(const std::string& directory, const std::string& componen
     closedir(dir);
     if (matches.empty()) return {};
     return *std::min_element(matches.begin(), matches.end());
-}
-
-std::FILE* AsFile(int fd, const std::string& name, std::string& error, const char* mode) {
-    if (fd < 0) return nullptr;
-    std::FILE* file = fdopen(fd, mode);
-    if (file == nullptr) {
-        error = SystemErrorText(name, errno);
-        close(fd);
-    }
-    return file;
 }
 
 }  // namespace
@@ -89,43 +77,6 @@ bool IsSameFile(const std::string& a, const std::string& b) {
     if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 #endif
-}
-
-int OpenRegularFile(const std::string& path, const std::string& name, std::string& error, int flags) {
-    const OpenedFile opened = OpenSharedFile(path, flags, true);
-    switch (opened.Refusal) {
-        case OpenRefusal::kNone:
-            return opened.Fd;
-        case OpenRefusal::kSystem:
-            error = SystemErrorText(name, opened.Errno);
-            break;
-        case OpenRefusal::kForeignLink:
-            error = name + ": " + kForeignLinkText;
-            break;
-        case OpenRefusal::kNotRegular:
-            error = name + ": keine normale Datei";
-            break;
-    }
-    return -1;
-}
-
-std::FILE* OpenRegularFileForReading(const std::string& path, const std::string& name, std::string& error) {
-    return AsFile(OpenRegularFile(path, name, error, O_RDONLY), name, error, "rb");
-}
-
-std::FILE* OpenRegularFileForWriting(const std::string& path, const std::string& name, std::string& error) {
-    // Truncated only once it is known to be a regular file: opening a device with O_TRUNC could act on it.
-    std::FILE* file = AsFile(OpenRegularFile(path, name, error, O_WRONLY | O_CREAT), name, error, "wb");
-    if (file != nullptr && ftruncate(fileno(file), 0) != 0) {
-        error = SystemErrorText(name, errno);
-        std::fclose(file);
-        return nullptr;
-    }
-    return file;
-}
-
-std::string SystemErrorText(const std::string& name, int errnum) {
-    return name + ": " + std::strerror(errnum);
 }
 
 }  // namespace velmarik

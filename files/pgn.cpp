@@ -37,9 +37,8 @@ bool IsWorthWriting(const PgnRecord& record) {
     return !record.Moves.empty() || record.Result != "*";
 }
 
-bool Fail(PgnRecord& record, int errnum, int fd) {
+bool Fail(PgnRecord& record, int errnum) {
     record.Error = SystemErrorText(record.Path, errnum);
-    if (fd >= 0) close(fd);
     return false;
 }
 
@@ -104,35 +103,34 @@ bool LockForRewrite(int fd) {
 
 // The record's file, opened and locked; the one its name stands for once the lock is held, since another
 // program may have put a new file in its place while this one waited.
-int OpenLocked(PgnRecord& record, struct stat& info) {
+File OpenLocked(PgnRecord& record, struct stat& info) {
     constexpr int kTries = 20;
     for (int i = 0; i < kTries; ++i) {
         std::string error;
-        const int fd = OpenRegularFile(record.Path, record.Path, error, O_RDWR | O_CREAT);
-        if (fd < 0) {
+        File file = OpenRegularFile(record.Path, O_RDWR | O_CREAT, record.Path, error);
+        if (!file) {
             record.Error = error;
-            return -1;
+            return file;
         }
-        if (!LockForRewrite(fd)) break;
+        if (!LockForRewrite(file.Fd())) break;
         struct stat named {};
-        if (fstat(fd, &info) != 0) {
-            Fail(record, errno, fd);
-            return -1;
+        if (fstat(file.Fd(), &info) != 0) {
+            Fail(record, errno);
+            return File();
         }
 #ifdef _WIN32
         // A file held open there cannot be replaced, and stat gives no inode to compare.
         (void)named;
-        return fd;
+        return file;
 #else
         if (stat(record.Path.c_str(), &named) == 0 && named.st_dev == info.st_dev &&
             named.st_ino == info.st_ino) {
-            return fd;
+            return file;
         }
 #endif
-        close(fd);
     }
     record.Error = record.Path + ": in Gebrauch";
-    return -1;
+    return File();
 }
 
 enum class Change : std::uint8_t { kDone, kTooWide, kFailed };
@@ -228,13 +226,13 @@ int ReplaceFile(int fd, const std::string& path, const struct stat& info, long l
     const std::string target = real;
     std::free(real);
     std::string temp = target + ".XXXXXX";
-    const int out = mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) return -1;
+    File out(mkostemp(temp.data(), O_CLOEXEC));
+    if (!out) return -1;
     std::size_t written = 0;
-    bool ok = fchmod(out, info.st_mode & 07777) == 0 && CopyStart(fd, out, keep) &&
-              WriteAll(out, rest, keep, written) && fsync(out) == 0;
+    bool ok = fchmod(out.Fd(), info.st_mode & 07777) == 0 && CopyStart(fd, out.Fd(), keep) &&
+              WriteAll(out.Fd(), rest, keep, written) && fsync(out.Fd()) == 0;
     int errnum = errno;
-    if (close(out) != 0 && ok) {
+    if (!out.Close() && ok) {
         ok = false;
         errnum = errno;
     }
@@ -415,10 +413,11 @@ std::string PgnText(const PgnRecord& record) {
 bool FlushPgnRecord(PgnRecord& record) {
     if (record.Offset < 0 && !IsWorthWriting(record)) return true;
     struct stat info {};
-    const int fd = OpenLocked(record, info);
-    if (fd < 0) return false;
+    File file = OpenLocked(record, info);
+    if (!file) return false;
+    const int fd = file.Fd();
     Placement place;
-    if (!PlaceGame(record, fd, info.st_size, place)) return Fail(record, errno, fd);
+    if (!PlaceGame(record, fd, info.st_size, place)) return Fail(record, errno);
     // The bytes changed are this game's alone: what a failed write leaves there is its own.
     const bool mine = place.GameAt == 0;
     int errnum = 0;
@@ -445,11 +444,11 @@ bool FlushPgnRecord(PgnRecord& record) {
         record.Separator = place.Separator;
         record.Last = place.Now;
     }
-    if (close(fd) != 0 && change == Change::kDone) {
+    if (!file.Close() && change == Change::kDone) {
         errnum = errno;
         change = Change::kFailed;
     }
-    if (change != Change::kDone) return Fail(record, errnum, -1);
+    if (change != Change::kDone) return Fail(record, errnum);
     record.Error.clear();
     return true;
 }

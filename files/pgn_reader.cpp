@@ -345,16 +345,19 @@ namespace {
 
 // The whole file, or false with the system's error.
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-    std::FILE* file = OpenRegularFileForReading(path, path, error);
-    if (file == nullptr) return false;
+    const File file = OpenRegularFile(path, O_RDONLY, path, error);
+    if (!file) return false;
     char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed) error = SystemErrorText(path, readErrno);
-    return !failed;
+    for (;;) {
+        const ssize_t n = read(file.Fd(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = SystemErrorText(path, errno);
+            return false;
+        }
+        if (n == 0) return true;
+        text.append(buffer, ToSize(n));
+    }
 }
 
 // The file's text for a single pass: mapped where the system can (so a file larger than memory is read,
@@ -391,17 +394,17 @@ struct MappedText {
 
 bool MapFile(const std::string& path, MappedText& out, std::string& error) {
 #ifndef _WIN32
-    const int fd = OpenRegularFile(path, path, error, O_RDONLY);
-    if (fd < 0) return false;
+    File file = OpenRegularFile(path, O_RDONLY, path, error);
+    if (!file) return false;
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
+    if (fstat(file.Fd(), &info) != 0) {
         error = SystemErrorText(path, errno);
-        close(fd);
         return false;
     }
     out.Size = ToSize(info.st_size);
-    void* base = out.Size == 0 ? MAP_FAILED : mmap(nullptr, out.Size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
+    // The mapping outlives the descriptor.
+    void* base = out.Size == 0 ? MAP_FAILED : mmap(nullptr, out.Size, PROT_READ, MAP_PRIVATE, file.Fd(), 0);
+    file.Close();
     if (base != MAP_FAILED) {
         out.Base = base;
         madvise(base, out.Size, MADV_SEQUENTIAL);

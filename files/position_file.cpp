@@ -8,7 +8,6 @@
 
 #include "files/paths.h"
 #include "files/posix.h"
-#include "platform/open_file.h"
 #include "rules/notation.h"
 #include "rules/rules.h"
 
@@ -92,29 +91,29 @@ bool WriteLines(std::FILE* file, const Position& pos, bool boardFlipped) {
 namespace {
 
 // Writes into `file` and closes it; false with the error set when either failed.
-bool WriteAndClose(std::FILE* file, const Position& pos, bool boardFlipped, const std::string& name,
+bool WriteAndClose(File& file, const Position& pos, bool boardFlipped, const std::string& name,
                    std::string& error, bool durable = false) {
+    std::FILE* stream = file.Stream("wb");
     // A file about to replace another is on the disk before it does.
-    const bool written = WriteLines(file, pos, boardFlipped) &&
-                         (!durable || (std::fflush(file) == 0 && fsync(fileno(file)) == 0));
+    const bool written = stream != nullptr && WriteLines(stream, pos, boardFlipped) &&
+                         (!durable || (std::fflush(stream) == 0 && fsync(file.Fd()) == 0));
     const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
+    const bool closed = file.Close();
     if (written && closed) return true;
     error = SystemErrorText(name, written ? errno : writeErrno);
     return false;
 }
 
-// A new file beside `target`, with the mode the target has (or a new file would get); -1 when the folder
-// takes no new file.
-int OpenBeside(const std::string& target, mode_t mode, std::string& temp) {
+// A new file beside `target`, with the mode the target has (or a new file would get); not open when the
+// folder takes no new file.
+File OpenBeside(const std::string& target, mode_t mode, std::string& temp) {
     temp = target + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd >= 0 && fchmod(fd, mode) != 0) {
-        close(fd);
+    File file(mkstemp(temp.data()));
+    if (file && fchmod(file.Fd(), mode) != 0) {
+        file.Close();
         unlink(temp.c_str());
-        return -1;
     }
-    return fd;
+    return file;
 }
 
 }  // namespace
@@ -131,15 +130,8 @@ bool WritePositionFile(const Position& pos, bool boardFlipped, const std::string
         const std::string target = real != nullptr ? real : path;
         std::free(real);
         std::string temp;
-        const int fd = OpenBeside(target, info.st_mode & 07777, temp);
-        if (fd >= 0) {
-            std::FILE* file = fdopen(fd, "wb");
-            if (file == nullptr) {
-                error = SystemErrorText(name, errno);
-                close(fd);
-                unlink(temp.c_str());
-                return false;
-            }
+        File file = OpenBeside(target, info.st_mode & 07777, temp);
+        if (file) {
             if (!WriteAndClose(file, pos, boardFlipped, name, error, true)) {
                 unlink(temp.c_str());
                 return false;
@@ -153,8 +145,8 @@ bool WritePositionFile(const Position& pos, bool boardFlipped, const std::string
         }
         // A folder that takes no new file may still let the file itself be written: in place, below.
     }
-    std::FILE* file = OpenRegularFileForWriting(path, name, error);
-    if (file == nullptr) return false;
+    File file = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, name, error);
+    if (!file) return false;
     if (WriteAndClose(file, pos, boardFlipped, name, error)) return true;
     // A cut-off position would load later as if it were whole.
     unlink(path.c_str());
@@ -163,10 +155,15 @@ bool WritePositionFile(const Position& pos, bool boardFlipped, const std::string
 
 ReadPositionResult ReadPositionFile(Position& pos, bool& boardFlipped, const std::string& name,
                                     std::string& error) {
-    std::FILE* file = OpenRegularFileForReading(ResolvePath(name), name, error);
-    if (file == nullptr) return ReadPositionResult::kNotOpened;
+    File file = OpenRegularFile(ResolvePath(name), O_RDONLY, name, error);
+    if (!file) return ReadPositionResult::kNotOpened;
+    std::FILE* stream = file.Stream("rb");
+    if (stream == nullptr) {
+        error = SystemErrorText(name, errno);
+        return ReadPositionResult::kNotOpened;
+    }
     ClearBoard(pos);
-    LineReader reader{file};
+    LineReader reader{stream};
     ReadPositionResult result = ReadPositionResult::kOk;
     int lineNumber = 2;  // the header lines
     if (!reader.Next()) {
@@ -207,7 +204,7 @@ ReadPositionResult ReadPositionFile(Position& pos, bool& boardFlipped, const std
         error = name + ": Lesefehler: " + std::strerror(reader.Errno);
         result = ReadPositionResult::kIoError;
     }
-    if (std::fclose(file) != 0 && result == ReadPositionResult::kOk) {
+    if (!file.Close() && result == ReadPositionResult::kOk) {
         error = SystemErrorText(name, errno);
         result = ReadPositionResult::kIoError;
     }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "hosts/terminal.h"
+#include "platform/open_file.h"
 
 namespace velmarik::terminal_restore {
 
@@ -26,7 +27,7 @@ struct TerminalRestore {
     TerminalHost* Active = nullptr;
     bool ExitHookInstalled = false;
     int SavedStderr = -1;
-    std::FILE* HeldStderr = nullptr;
+    File HeldStderr;
 };
 TerminalRestore g_restore;
 
@@ -135,28 +136,26 @@ void Release() {
 
 void HoldStderr() {
     std::fflush(stderr);
-    g_restore.HeldStderr = std::tmpfile();
+    g_restore.HeldStderr = File(std::tmpfile());
     if (g_restore.HeldStderr == nullptr) return;
     g_restore.SavedStderr = dup(STDERR_FILENO);
-    if (g_restore.SavedStderr < 0 || dup2(fileno(g_restore.HeldStderr), STDERR_FILENO) < 0) {
+    if (g_restore.SavedStderr < 0 || dup2(g_restore.HeldStderr.Fd(), STDERR_FILENO) < 0) {
         if (g_restore.SavedStderr >= 0) close(g_restore.SavedStderr);
         g_restore.SavedStderr = -1;
-        std::fclose(g_restore.HeldStderr);
-        g_restore.HeldStderr = nullptr;
+        g_restore.HeldStderr.Close();
     }
 }
 
 void ReleaseStderr() {
     if (g_restore.HeldStderr == nullptr) return;
     std::fflush(stderr);
-    std::rewind(g_restore.HeldStderr);
+    std::FILE* held = g_restore.HeldStderr.Stream("w+b");
+    std::rewind(held);
     char buffer[4096];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, g_restore.HeldStderr)) > 0)
-        std::fwrite(buffer, 1, n, stderr);
+    while ((n = std::fread(buffer, 1, sizeof buffer, held)) > 0) std::fwrite(buffer, 1, n, stderr);
     std::fflush(stderr);
-    std::fclose(g_restore.HeldStderr);
-    g_restore.HeldStderr = nullptr;
+    g_restore.HeldStderr.Close();
 }
 
 bool Resized() {

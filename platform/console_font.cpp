@@ -1,14 +1,18 @@
 #include "platform/console_font.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #ifndef VELMARIK_NO_ZLIB
 #include <zlib.h>
 #endif
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <unordered_map>
 
 #include "platform/cp437.h"
+#include "platform/open_file.h"
 
 namespace velmarik {
 
@@ -26,21 +30,25 @@ struct ConsoleFont {
 #ifdef VELMARIK_NO_ZLIB
 // The browser build carries its fonts unpacked.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
+    const File file = OpenRegularFile(path, O_RDONLY).Handle;
+    if (!file) return false;
     data.clear();
     std::uint8_t buffer[16384];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && data.size() < kMaxFontFile)
+    for (;;) {
+        const ssize_t n = read(file.Fd(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n == 0;
         data.insert(data.end(), buffer, buffer + n);
-    const bool ok = std::ferror(f) == 0 && data.size() < kMaxFontFile;
-    std::fclose(f);
-    return ok;
+        if (data.size() >= kMaxFontFile) return false;
+    }
 }
 #else
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data) {
-    gzFile f = gzopen(path.c_str(), "rb");
+    File file = OpenRegularFile(path, O_RDONLY).Handle;
+    if (!file) return false;
+    gzFile f = gzdopen(file.Fd(), "rb");
     if (f == nullptr) return false;
+    file.Release();  // closed by gzclose
     data.clear();
     std::uint8_t buffer[16384];
     int n = 0;

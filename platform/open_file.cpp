@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 namespace velmarik {
 
@@ -27,9 +29,8 @@ bool IsSharedFolder(const struct stat& folder) {
 }
 #endif
 
-OpenedFile Refused(OpenRefusal why, int errnum, int fd) {
-    if (fd >= 0) close(fd);
-    return {-1, why, errnum};
+OpenedFile Refused(OpenRefusal why, int errnum) {
+    return {File(), why, errnum};
 }
 
 }  // namespace
@@ -47,11 +48,14 @@ bool MayFollowLink(const std::string& path) {
 #endif
 }
 
-OpenedFile OpenSharedFile(const std::string& path, int flags, bool regularOnly) {
+OpenedFile OpenRegularFile(const std::string& path, int flags, SpecialFiles specials) {
+    const bool regularOnly = specials == SpecialFiles::kRefused;
+    const bool truncate = (flags & O_TRUNC) != 0;
+    flags &= ~O_TRUNC;
     struct stat info {};
     // Only looked at, not opened, when it is no regular file: opening a device can act on it.
     if (regularOnly && stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        return Refused(MayFollowLink(path) ? OpenRefusal::kNotRegular : OpenRefusal::kForeignLink, 0, -1);
+        return Refused(MayFollowLink(path) ? OpenRefusal::kNotRegular : OpenRefusal::kForeignLink, 0);
     }
     int fd = -1;
 #ifdef _WIN32
@@ -66,25 +70,92 @@ OpenedFile OpenSharedFile(const std::string& path, int flags, bool regularOnly) 
     struct stat link {};
     // Refused as a link (ELOOP), or, with O_CREAT, by the folder's protection (EACCES).
     if (fd < 0 && shared && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (!MayFollowLink(path)) return Refused(OpenRefusal::kForeignLink, ELOOP, -1);
+        if (!MayFollowLink(path)) return Refused(OpenRefusal::kForeignLink, ELOOP);
         fd = open(path.c_str(), flags | kNoWait | O_CLOEXEC, 0644);
     } else {
         errno = openErrno;
     }
 #endif
-    if (fd < 0) return Refused(OpenRefusal::kSystem, errno, -1);
-    if (fstat(fd, &info) != 0) return Refused(OpenRefusal::kSystem, errno, fd);
+    if (fd < 0) return Refused(OpenRefusal::kSystem, errno);
+    File file(fd);
+    if (fstat(fd, &info) != 0) return Refused(OpenRefusal::kSystem, errno);
     if (!S_ISREG(info.st_mode)) {
-        if (regularOnly) return Refused(OpenRefusal::kNotRegular, 0, fd);
-        return {fd, OpenRefusal::kNone, 0};
+        if (regularOnly) return Refused(OpenRefusal::kNotRegular, 0);
+        return {std::move(file), OpenRefusal::kNone, 0};
     }
 #ifndef _WIN32
     // A regular file is read and written as usual, blocking.
     const int status = fcntl(fd, F_GETFL);
     if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
-        return Refused(OpenRefusal::kSystem, errno, fd);
+        return Refused(OpenRefusal::kSystem, errno);
 #endif
-    return {fd, OpenRefusal::kNone, 0};
+    if (truncate && ftruncate(fd, 0) != 0) return Refused(OpenRefusal::kSystem, errno);
+    return {std::move(file), OpenRefusal::kNone, 0};
+}
+
+File OpenRegularFile(const std::string& path, int flags, const std::string& name, std::string& error) {
+    OpenedFile opened = OpenRegularFile(path, flags);
+    switch (opened.Refusal) {
+        case OpenRefusal::kNone:
+            break;
+        case OpenRefusal::kSystem:
+            error = SystemErrorText(name, opened.Errno);
+            break;
+        case OpenRefusal::kForeignLink:
+            error = name + ": " + kForeignLinkText;
+            break;
+        case OpenRefusal::kNotRegular:
+            error = name + ": keine normale Datei";
+            break;
+    }
+    return std::move(opened.Handle);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string SystemErrorText(const std::string& name, int errnum) {
+    return name + ": " + std::strerror(errnum);
+}
+
+File::File(std::FILE* stream) : Buffered(stream) {
+    Descriptor = stream != nullptr ? fileno(stream) : -1;
+    if (Descriptor < 0 && stream != nullptr) {
+        std::fclose(stream);
+        Buffered = nullptr;
+    }
+}
+
+File::File(File&& other) noexcept
+    : Descriptor(std::exchange(other.Descriptor, -1)), Buffered(std::exchange(other.Buffered, nullptr)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        Descriptor = std::exchange(other.Descriptor, -1);
+        Buffered = std::exchange(other.Buffered, nullptr);
+    }
+    return *this;
+}
+
+std::FILE* File::Stream(const char* mode) {
+    if (Buffered == nullptr && Descriptor >= 0) Buffered = fdopen(Descriptor, mode);
+    return Buffered;
+}
+
+int File::Release() {
+    Buffered = nullptr;
+    return std::exchange(Descriptor, -1);
+}
+
+bool File::Close() {
+    if (Descriptor < 0) return true;
+    const bool closed = Buffered != nullptr ? std::fclose(Buffered) == 0 : close(Descriptor) == 0;
+    Descriptor = -1;
+    Buffered = nullptr;
+    return closed;
 }
 
 }  // namespace velmarik

@@ -328,15 +328,16 @@ void InstallBaseFont(Platform& p, const Font& font) {
 
 bool PrintLine(Platform& p, std::string_view line) {
     // Never waits: a FIFO without a reader or a device that is not ready is a printer not ready.
-    const OpenedFile printer = OpenSharedFile(p.Printer.Path, O_WRONLY | O_APPEND | O_CREAT, false);
+    OpenedFile printer =
+        OpenRegularFile(p.Printer.Path, O_WRONLY | O_APPEND | O_CREAT, SpecialFiles::kOpened);
     p.Printer.ForeignLink = printer.Refusal == OpenRefusal::kForeignLink;
-    if (printer.Fd < 0) return false;
+    if (!printer.Handle) return false;
     const std::string text = std::string(line) + "\r\n";
     ssize_t n = -1;
     do {
-        n = write(printer.Fd, text.data(), text.size());
+        n = write(printer.Handle.Fd(), text.data(), text.size());
     } while (n < 0 && errno == EINTR);
-    const bool closed = close(printer.Fd) == 0;
+    const bool closed = printer.Handle.Close();
     return n == static_cast<ssize_t>(text.size()) && closed;
 }
 

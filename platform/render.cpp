@@ -1,5 +1,7 @@
 #include "platform/render.h"
 
+#include <fcntl.h>
+
 #ifndef VELMARIK_NO_PNG
 #include <png.h>
 #endif
@@ -7,6 +9,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+
+#include "platform/open_file.h"
 
 namespace velmarik {
 
@@ -91,19 +95,19 @@ bool RenderScreenRgba(const Platform& p, BlinkPhase blink, std::span<std::uint8_
 
 #ifndef VELMARIK_NO_PNG
 bool WritePng(const PixelImage& image, const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    File file = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC).Handle;
+    std::FILE* f = file.Stream("wb");
     if (f == nullptr) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        std::fclose(f);
         return false;
     }
-    // libpng reports errors by longjmp; nothing with a destructor lives between here and the writes.
+    // libpng reports errors by longjmp: the file, made before, is closed by its owner on the way out; nothing
+    // with a destructor is made between here and the writes.
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
         return false;
     }
     png_init_io(png, f);
@@ -118,7 +122,7 @@ bool WritePng(const PixelImage& image, const std::string& path) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return file.Close();
 }
 
 bool SaveScreenPng(const Platform& p, const std::string& path) {

@@ -593,30 +593,23 @@ void UciEngine::Send(const std::string& line) {
 }
 
 void UciEngine::OpenDebugLog(const std::string& path) {
-    DebugLog.reset();
+    DebugLog.Close();
     if (path.empty() || path == "<empty>") return;
     // Appended to, so that the sessions of a dispute stay together; a FIFO or device is not waited on.
-    int flags = O_WRONLY | O_CREAT | O_APPEND;
-#ifdef O_NONBLOCK
-    flags |= O_NONBLOCK;
-#endif
-#ifdef O_CLOEXEC
-    flags |= O_CLOEXEC;
-#endif
-    const int fd = open(path.c_str(), flags, 0644);
-    struct stat info {};
-    if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        close(fd);
+    OpenedFile opened = OpenRegularFile(path, O_WRONLY | O_CREAT | O_APPEND);
+    if (opened.Refusal == OpenRefusal::kNotRegular) {
         Send("info string Debug Log File: '" + path + "' is not a regular file");
         return;
     }
-    std::FILE* file = fd >= 0 ? fdopen(fd, "a") : nullptr;
-    if (file == nullptr) {
-        if (fd >= 0) close(fd);
-        Send("info string Debug Log File: cannot open '" + path + "': " + std::strerror(errno));
+    std::FILE* stream = opened.Handle.Stream("a");
+    if (stream == nullptr) {
+        const int errnum = opened.Refusal == OpenRefusal::kNone ? errno : opened.Errno;
+        Send(
+            "info string Debug Log File: cannot open '" + path + "': " +
+            (opened.Refusal == OpenRefusal::kForeignLink ? "a link of another user" : std::strerror(errnum)));
         return;
     }
-    DebugLog.reset(file);
+    DebugLog = std::move(opened.Handle);
 }
 
 void UciEngine::LogLine(char direction, const std::string& line) {
@@ -629,8 +622,9 @@ void UciEngine::LogLine(char direction, const std::string& line) {
     localtime_r(&seconds, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::fprintf(DebugLog.get(), "%s.%03d %c %s\n", stamp, static_cast<int>(ms), direction, line.c_str());
-    std::fflush(DebugLog.get());
+    std::FILE* log = DebugLog.Stream("a");
+    std::fprintf(log, "%s.%03d %c %s\n", stamp, static_cast<int>(ms), direction, line.c_str());
+    std::fflush(log);
 }
 
 }  // namespace velmarik::uci

@@ -13,6 +13,7 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
+#include "platform/open_file.h"
 #include "rules/position.h"
 #include "search/search.h"
 #include "uci/line_reader.h"
@@ -73,10 +74,7 @@ class UciEngine {
     // Debug Log File: every line in (<) and out (>) with its time, for settling a dispute with a GUI.
     void OpenDebugLog(const std::string& path);
     void LogLine(char direction, const std::string& line);
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, FileCloser> DebugLog;
+    File DebugLog;
     static constexpr std::int64_t kMaxNodesPerSecond = 100000000;
     std::uint32_t NodesPerSecond = 0;  // 0: no limit
 

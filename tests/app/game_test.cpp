@@ -457,8 +457,7 @@ namespace {
 TEST(GameLogFailure, ALineThatCannotBeWrittenIsShownAndPlayGoesOn) {
     GameRig r;
     r.Start();
-    std::fclose(r.program.Log.File);
-    r.program.Log.File = std::fopen("/dev/full", "w");  // every write fails: no space left
+    r.program.Log.File = File(std::fopen("/dev/full", "w"));  // every write fails: no space left
     ASSERT_NE(r.program.Log.File, nullptr);
     ASSERT_TRUE(r.Enter("m"));
     ASSERT_TRUE(r.Type("e2e4"));

@@ -1,5 +1,6 @@
 #include "files/paths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -84,25 +85,25 @@ TEST_F(Paths, OnlyRegularFilesOpen) {
         {"/dev/null", "NAME: keine normale Datei"},
         {PathOf("missing"), "NAME: No such file or directory"},
     };
+    constexpr int kWriting = O_WRONLY | O_CREAT | O_TRUNC;
     for (const Case& c : cases) {
         std::string error;
-        std::FILE* file = OpenRegularFileForReading(c.Path, "NAME", error);
-        EXPECT_EQ(file != nullptr, c.Error[0] == '\0') << c.Path;
-        if (file != nullptr) std::fclose(file);
+        const File file = OpenRegularFile(c.Path, O_RDONLY, "NAME", error);
+        EXPECT_EQ(file.IsOpen(), c.Error[0] == '\0') << c.Path;
         EXPECT_EQ(error, c.Error) << c.Path;
     }
     // Writing: a FIFO without a reader would otherwise wait for one for ever.
     for (const char* name : {"dir", "fifo"}) {
         std::string error;
-        EXPECT_EQ(OpenRegularFileForWriting(PathOf(name), "NAME", error), nullptr) << name;
+        EXPECT_FALSE(OpenRegularFile(PathOf(name), kWriting, "NAME", error).IsOpen()) << name;
         EXPECT_EQ(error, "NAME: keine normale Datei") << name;
     }
     std::string error;
-    EXPECT_EQ(OpenRegularFileForWriting(PathOf("nodir/x"), "X", error), nullptr);
+    EXPECT_FALSE(OpenRegularFile(PathOf("nodir/x"), kWriting, "X", error).IsOpen());
     EXPECT_EQ(error, "X: No such file or directory");
-    std::FILE* file = OpenRegularFileForWriting(PathOf("pos.txt"), "X", error);
-    ASSERT_NE(file, nullptr);
-    std::fclose(file);
+    File file = OpenRegularFile(PathOf("pos.txt"), kWriting, "X", error);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_TRUE(file.Close());
     EXPECT_EQ(Get("pos.txt"), "") << "an existing file is replaced";
 }
 

@@ -1,5 +1,5 @@
 // Links in shared folders followed only as the kernel's protected-symlinks rule would follow them, and
-// opens that never wait: for the files the program writes (through OpenSharedFile) and for the printer.
+// opens that never wait: for the files the program writes (through OpenRegularFile) and for the printer.
 #include "platform/open_file.h"
 
 #include <fcntl.h>
@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -73,16 +76,14 @@ TEST_F(SharedFolder, ALinkIsFollowedOnlyWhereTheKernelRuleWould) {
         SCOPED_TRACE(c.Name);
         const std::string link = Folder(c.Mode, c.FolderOwner, Dir + "/victim", c.LinkOwner);
         EXPECT_EQ(MayFollowLink(link), c.Followed);
-        const OpenedFile opened = OpenSharedFile(link, O_WRONLY | O_CREAT | O_APPEND, true);
+        const OpenedFile opened = OpenRegularFile(link, O_WRONLY | O_CREAT | O_APPEND);
         EXPECT_EQ(opened.Refusal, c.Followed ? OpenRefusal::kNone : OpenRefusal::kForeignLink);
-        EXPECT_EQ(opened.Fd >= 0, c.Followed);
-        if (opened.Fd >= 0) close(opened.Fd);
+        EXPECT_EQ(opened.Handle.IsOpen(), c.Followed);
         // A dangling one makes no file at its target where it is not followed.
         const std::string target = Dir + "/made-" + std::to_string(Folders);
         const std::string dangling = Folder(c.Mode, c.FolderOwner, target, c.LinkOwner, "partie.pgn");
-        const OpenedFile made = OpenSharedFile(dangling, O_RDWR | O_CREAT, true);
+        const OpenedFile made = OpenRegularFile(dangling, O_RDWR | O_CREAT);
         EXPECT_EQ(made.Refusal, c.Followed ? OpenRefusal::kNone : OpenRefusal::kForeignLink);
-        if (made.Fd >= 0) close(made.Fd);
         EXPECT_EQ(std::filesystem::exists(target), c.Followed);
     }
     // The printer: nothing appended through another's link, and the message can say why.
@@ -106,8 +107,8 @@ TEST_F(SharedFolder, NoOpenWaitsOnAFifo) {
     p.Printer.Path = fifo;
     EXPECT_FALSE(PrintLine(p, "Be2-e4"));
     EXPECT_FALSE(p.Printer.ForeignLink);
-    EXPECT_EQ(OpenSharedFile(fifo, O_RDWR | O_CREAT, true).Refusal, OpenRefusal::kNotRegular);
-    EXPECT_EQ(OpenSharedFile(fifo, O_RDONLY, true).Refusal, OpenRefusal::kNotRegular);
+    EXPECT_EQ(OpenRegularFile(fifo, O_RDWR | O_CREAT).Refusal, OpenRefusal::kNotRegular);
+    EXPECT_EQ(OpenRegularFile(fifo, O_RDONLY).Refusal, OpenRefusal::kNotRegular);
     // With a reader the line goes through.
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
@@ -117,6 +118,58 @@ TEST_F(SharedFolder, NoOpenWaitsOnAFifo) {
     EXPECT_EQ(std::string(line, 8), "Be2-e4\r\n");
     close(reader);
     alarm(0);
+}
+
+bool IsOpenDescriptor(int fd) {
+    return fcntl(fd, F_GETFD) != -1;
+}
+
+TEST_F(SharedFolder, AFileIsClosedOnceByItsLastOwner) {
+    File first = OpenRegularFile(Dir + "/victim", O_RDONLY).Handle;
+    ASSERT_TRUE(first.IsOpen());
+    const int fd = first.Fd();
+    File second = std::move(first);
+    EXPECT_TRUE(first == nullptr);
+    EXPECT_EQ(second.Fd(), fd);
+    EXPECT_TRUE(IsOpenDescriptor(fd));
+    {
+        const File third = std::move(second);
+        EXPECT_TRUE(second == nullptr);
+    }
+    EXPECT_FALSE(IsOpenDescriptor(fd)) << "closed with its last owner";
+    // Taking over another file closes the one held.
+    File held = OpenRegularFile(Dir + "/victim", O_RDONLY).Handle;
+    const int heldFd = held.Fd();
+    held = OpenRegularFile(Dir + "/victim", O_RDONLY).Handle;
+    EXPECT_TRUE(held.IsOpen());
+    ASSERT_NE(held.Fd(), heldFd);  // opened before the one held was let go
+    EXPECT_FALSE(IsOpenDescriptor(heldFd));
+    EXPECT_TRUE(held.Close());
+    EXPECT_TRUE(held == nullptr);
+    EXPECT_TRUE(held.Close()) << "closing nothing is no failure";
+}
+
+TEST(File, ALostWriteIsReportedByClose) {
+    File full(std::fopen("/dev/full", "w"));
+    if (full == nullptr) GTEST_SKIP() << "/dev/full is not there";
+    std::FILE* stream = full.Stream("w");
+    ASSERT_NE(stream, nullptr);
+    std::fputs("e2e4\n", stream);  // buffered: lost only when the stream is flushed at the close
+    EXPECT_FALSE(full.Close());
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_TRUE(full == nullptr);
+}
+
+TEST_F(SharedFolder, OnlyARegularFileIsEmptiedByTruncation) {
+    // Another user's link is refused before anything is opened, so its target keeps what it holds.
+    if (geteuid() == 0) {
+        const std::string link = Folder(01777, geteuid(), Dir + "/victim", kOtherUser);
+        EXPECT_EQ(OpenRegularFile(link, O_WRONLY | O_CREAT | O_TRUNC).Refusal, OpenRefusal::kForeignLink);
+        EXPECT_EQ(Get(Dir + "/victim"), "mine\n");
+    }
+    const OpenedFile own = OpenRegularFile(Dir + "/victim", O_WRONLY | O_CREAT | O_TRUNC);
+    EXPECT_EQ(own.Refusal, OpenRefusal::kNone);
+    EXPECT_EQ(Get(Dir + "/victim"), "");
 }
 
 }  // namespace
