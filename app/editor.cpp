@@ -77,8 +77,7 @@ bool RefuseProgramFile(Program& program, const std::string& typed) {
 }
 
 void SetSide(Platform& p, Position& pos, Colour side) {
-    pos.GameSide = pos.SideToMove = side;
-    pos.Opponent = OtherColour(pos.SideToMove);
+    SetSideToMove(pos, side);
     ShowSideToMove(p, side);
 }
 
@@ -195,7 +194,7 @@ EntryResult PositionEditor(Program& program) {
         }
     }
     ClearPanelBelowClocks(p);
-    program.Pos.PlyCount = program.Game.Search.ClockSide == kWhite ? 0 : 1;
+    StartPlyCount(program.Pos, program.Game.Search.ClockSide);
     // A position changed here starts a game record of its own, from the position as the game now sees it.
     if (changed) StartGameRecord(program.Record, program.Pos, true);
     ShowMainCommands(p);

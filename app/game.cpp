@@ -45,8 +45,8 @@ void NewGame(Program& program) {
     program.Book.BookPlyLimit = program.Book.BookAvailable ? kBookPlyLimit : 0;
     MarkInitialPosition(pos.GameHistory[-1]);
     ResetClocks(program.Game);
-    pos.GameSide = kWhite;
-    pos.PlyCount = 0;
+    SetSideToMove(pos, kWhite);
+    StartPlyCount(pos, kWhite);
     ClearExpectedReply(program.Game);
     program.Eval.PieceSquare = {};
     g.LastPlayerMove = NullMove;

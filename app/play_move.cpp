@@ -137,8 +137,7 @@ void ClearExpectedReply(GameState& g) {
 
 void PlayPlayerMove(Program& program) {
     Position& pos = program.Pos;
-    Move& slot = pos.GameHistory[pos.Ply + 1];
-    slot = program.Game.PlayerMove;
+    const Move& slot = StageNextMove(pos, program.Game.PlayerMove);
     program.Game.LastPlayerMove = program.Game.PlayerMove;
     ClearExpectedReply(program.Game);
     NoteMover(program.Record, pos, false);

@@ -53,7 +53,7 @@ NextMode ThinkStep(Program& program, Step& step) {
     AllocateTime(program);
     DiscardRedoMoves(pos);
     if (TakeBookMove(program.Book, pos, program.Results)) {
-        pos.Ply = 0;
+        EnterSearchRoot(pos);
         ShowBookMark(program.Machine, program.Display);
         program.Game.InBook = true;
         if (program.Game.AutoPlay) {
@@ -64,20 +64,20 @@ NextMode ThinkStep(Program& program, Step& step) {
                 result = ImmediateCommand(program);
             }
             if (result == EntryResult::kStopProgram) {
-                pos.Ply = -1;
+                BackToGameLevel(pos);
                 return std::nullopt;
             }
         }
     } else {
-        pos.Ply = 0;
+        EnterSearchRoot(pos);
         program.Game.InBook = false;
         Search(program);
         if (program.Game.Stopping) {
-            pos.Ply = -1;
+            BackToGameLevel(pos);
             return std::nullopt;
         }
     }
-    pos.Ply = -1;
+    BackToGameLevel(pos);
     step = Step::kPlay;
     return GameMode::kProgramTurn;
 }
@@ -87,7 +87,7 @@ GameMode PlayStep(Program& program, Step& step) {
     GameState& g = program.Game;
     const SearchLine& best = program.Results.BestLine;
 
-    pos.GameHistory[0] = best[0];
+    const Move& move = StageNextMove(pos, best[0]);
     // The expected continuation ends at the first empty move of the line.
     bool ended = best[0].Piece == 0;
     for (int i = 1; i <= kExpectedLineLength; ++i) {
@@ -97,7 +97,7 @@ GameMode PlayStep(Program& program, Step& step) {
     }
     g.AnnouncedScore = program.Results.BestScore;
 
-    if (pos.GameHistory[0].Piece == 0) {  // no legal move: mate or stalemate was announced already
+    if (move.Piece == 0) {  // no legal move: mate or stalemate was announced already
         g.ExpectedReply() = NullMove;
         if (!g.AutoPlay) return GameMode::kAwaitInput;
         NewGame(program);
@@ -106,7 +106,7 @@ GameMode PlayStep(Program& program, Step& step) {
     }
 
     NoteMover(program.Record, pos, true);
-    PlayMove(program, pos.GameHistory[0]);
+    PlayMove(program, move);
     CommitMove(pos);
     ReportBookError(program);
     WriteGameLogLine(program);
@@ -133,11 +133,11 @@ NextMode PonderStep(Program& program, Step& step) {
 
     PlayAndCommitMove(pos, g.ExpectedReply());
     DiscardRedoMoves(pos);
-    pos.Ply = 0;
+    EnterSearchRoot(pos);
 
     Search(program);
 
-    pos.Ply = -1;
+    BackToGameLevel(pos);
     g.Search.Pondering = false;
     if (g.Search.Thinking) {  // the player played the expected reply: the search was the real one
         step = Step::kPlay;

@@ -183,8 +183,7 @@ ReadPositionResult ReadPositionFile(Position& pos, bool& boardFlipped, const std
                 reader.Squeeze();
                 if (reader.Length > 0 && reader.Text[0] == 'W') boardFlipped = true;
             }
-            pos.GameSide = pos.SideToMove = side;
-            pos.Opponent = OtherColour(side);
+            SetSideToMove(pos, side);
         }
     }
     while (result == ReadPositionResult::kOk && reader.Next()) {

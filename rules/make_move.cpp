@@ -92,6 +92,31 @@ void ResetHistory(Position& pos) {
     pos.HalfmovesBeforeHistory = 0;
 }
 
+void SetSideToMove(Position& pos, Colour side) {
+    pos.SideToMove = side;
+    pos.Opponent = OtherColour(side);
+    pos.GameSide = side;
+}
+
+void StartPlyCount(Position& pos, Colour first) {
+    pos.PlyCount = first == kWhite ? 0 : 1;
+}
+
+void EnterSearchRoot(Position& pos) {
+    pos.GameSide = pos.SideToMove;
+    pos.Ply = 0;
+}
+
+void BackToGameLevel(Position& pos) {
+    pos.Ply = -1;
+}
+
+Move& StageNextMove(Position& pos, const Move& move) {
+    Move& slot = pos.GameHistory[pos.Ply + 1];
+    slot = move;
+    return slot;
+}
+
 void CommitMove(Position& pos) {
     // The oldest move leaves the history here (the NullMove at kHistoryLow ends the scan); a right it took
     // must not come back with it gone.

@@ -122,6 +122,12 @@ void TakeBackMove(Position& pos, const Move& move);
 // MakeMove and TakeBackMove.
 bool BoardAndListsAgree(const Position& pos);
 void ResetHistory(Position& pos);
+// The side to move of a position set up by hand (the editor, a position file): SideToMove, Opponent and
+// GameSide.
+void SetSideToMove(Position& pos, Colour side);
+// The game's count of plies starts afresh at a position where `first` is to move: 0 for White, 1 for Black,
+// so that the move list numbers the game's moves from 1 and Black's move completes a pair.
+void StartPlyCount(Position& pos, Colour first);
 // The start mark: the history entry before a game's first move is a null move, and one whose Captured is
 // kKing says that the game began at the initial position, so that the opening book may follow it.
 inline void MarkInitialPosition(Move& start) {
@@ -130,6 +136,15 @@ inline void MarkInitialPosition(Move& start) {
 inline constexpr bool BeganAtInitialPosition(const Move& start) {
     return start.Piece == kNone && start.Captured == kKing;
 }
+// Ply has two readings. At the game level it is the index of the last move played: -1, or below once moves
+// are taken back, with the moves to replay above it. At the search's root it is 0, the slot of the move to be
+// found, with the game's moves below it. EnterSearchRoot goes from the game level, its moves to replay
+// discarded, to the root, where GameSide is the side to move; BackToGameLevel returns after the search.
+void EnterSearchRoot(Position& pos);
+void BackToGameLevel(Position& pos);
+// The move to play next at the game level, written into GameHistory[Ply + 1], the slot MakeMove expects its
+// move in; returns that slot.
+Move& StageNextMove(Position& pos, const Move& move);
 void CommitMove(Position& pos);
 void DiscardRedoMoves(Position& pos);
 // The game level's whole step for one move: DiscardRedoMoves when moves were taken back, then the move into

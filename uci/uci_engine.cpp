@@ -123,8 +123,8 @@ void UciEngine::NewGame() {
     Results = SearchResults{};
     SetUpInitialPosition(Pos);
     ResetHistory(Pos);
-    Pos.GameSide = Pos.SideToMove;
-    Pos.PlyCount = 0;
+    SetSideToMove(Pos, kWhite);
+    StartPlyCount(Pos, kWhite);
     Book.BookPlyLimit = Book.BookAvailable ? kBookPlyLimit : 0;
 }
 
@@ -432,11 +432,10 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     RootMove = NullMove;
     Searching = true;
 
-    Pos.GameSide = side;
-    Pos.Ply = 0;
+    EnterSearchRoot(Pos);
     Hooks hooks(*this);
     SearchBestMove(Pos, Eval, Results, Inputs, hooks, Request.Depth > 0 ? Request.Depth : kSearchLevel);
-    Pos.Ply = -1;
+    BackToGameLevel(Pos);
 
     WaitUntilTold();
 
@@ -540,8 +539,7 @@ void UciEngine::CompleteMateLine() {
     inputs.ClockSide = pos.SideToMove;
     inputs.MoveAllowance = kNoLimit;
     SearchHooks quiet;
-    pos.GameSide = pos.SideToMove;
-    pos.Ply = 0;
+    EnterSearchRoot(pos);
     SearchBestMove(pos, eval, rest, inputs, quiet, plies - length);
     if (std::abs(rest.BestScore) < kMateLimit) return;
     for (int i = 0; length < plies && rest.BestLine[i].Piece != 0; ++i)

@@ -289,5 +289,60 @@ TEST(DiscardRedoMoves, LastPlayedMoveLandsAtMinusOne) {
     EXPECT_EQ(MoveToUci(pos.GameHistory[-2]), "g1f3");
 }
 
+// A position set up by hand with either side to move: the generator, the game's count and the FEN see the
+// same side, and the count makes Black's first move complete move 1.
+TEST(SetSideToMove, TheSidesAndTheCountFollowIt) {
+    struct Row {
+        Colour side;
+        const char* fen;  // after SetSideToMove and StartPlyCount
+        const char* move;
+        const char* fenAfter;
+    };
+    const Row rows[] = {
+        {kWhite, "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2e3", "4k3/8/8/8/8/4P3/8/4K3 b - - 0 1"},
+        {kBlack, "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1", "e8e7", "8/4k3/8/8/8/8/4P3/4K3 w - - 1 2"},
+    };
+    for (const Row& row : rows) {
+        Position pos = FromFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+        SetSideToMove(pos, row.side);
+        StartPlyCount(pos, row.side);
+        EXPECT_EQ(pos.SideToMove, row.side);
+        EXPECT_EQ(pos.Opponent, OtherColour(row.side));
+        EXPECT_EQ(pos.GameSide, row.side);
+        EXPECT_EQ(ToFen(pos), row.fen);
+        for (const Move& m : ListGameMoves(pos)) EXPECT_EQ(CellOf(pos, m.From).Colour, row.side);
+        Play(pos, row.move);
+        EXPECT_EQ(ToFen(pos), row.fenAfter);
+    }
+}
+
+// The search's root lies one slot above the game level: the game's last move, here a double step that
+// allows en passant, is the last move made at the root as well. A move staged after a take back goes into
+// the slot of the move taken back.
+TEST(EnterSearchRoot, TheRootSeesTheGamesLastMove) {
+    Position pos = FromFen("4k3/2p1p3/8/3P4/8/8/8/4K3 b - - 0 1");
+    PlayAll(pos, {"e7e5", "e1e2"});
+    TakeBackMove(pos, pos.GameHistory[pos.Ply]);
+    TakeBackMove(pos, pos.GameHistory[pos.Ply]);
+    ASSERT_EQ(pos.Ply, -3);
+    const Move& slot = StageNextMove(pos, Legal(pos, "c7c5"));
+    EXPECT_EQ(&slot, &pos.GameHistory[-2]);
+    MakeMove(pos, slot);
+    DiscardRedoMoves(pos);
+    const MoveList atGameLevel = ListGameMoves(pos);
+    pos.GameSide = kBlack;
+    EnterSearchRoot(pos);
+    EXPECT_EQ(pos.Ply, 0);
+    EXPECT_EQ(pos.GameSide, kWhite);
+    MoveBuffer atRoot;
+    const int count = GenerateMoves(pos, pos.Ply - 1, atRoot);
+    EXPECT_EQ(std::vector<Move>(atRoot.begin(), atRoot.begin() + count),
+              std::vector<Move>(atGameLevel.begin(), atGameLevel.end()));
+    EXPECT_EQ(MoveToUci(atRoot[count - 1]), "d5c6");  // en passant is listed last
+    BackToGameLevel(pos);
+    EXPECT_EQ(pos.Ply, -1);
+    EXPECT_EQ(MoveToUci(pos.GameHistory[pos.Ply]), "c7c5");
+}
+
 }  // namespace
 }  // namespace velmarik
