@@ -466,16 +466,8 @@ void ConsoleHost::Idle(Platform& p, int maxMs) {
 
 void ConsoleHost::Paint(const Platform& p) {
     const Font& font = p.Video.Loaded;
-    if (font.Glyphs != ShownFont) {
-        // New glyphs (loaded, or the built-in font back): the cells that show them change.
-        ShownFont = font.Glyphs;
-        GlyphsLoaded = false;
-        for (int code = 128; code < 246; ++code)
-            if (font.Glyphs[static_cast<std::size_t>(code)] !=
-                p.Video.Base.Glyphs[static_cast<std::size_t>(code)])
-                GlyphsLoaded = true;
-        FullRedraw = true;
-    }
+    // New glyphs (loaded, or the built-in font back): the cells that show them change.
+    if (TakeGlyphs(Glyphs, p)) FullRedraw = true;
     if (FullRedraw) {
         CONSOLE_SCREEN_BUFFER_INFO info{};
         if (GetConsoleScreenBufferInfo(g_restore.Own, &info)) {
@@ -498,9 +490,9 @@ void ConsoleHost::Paint(const Platform& p) {
             shown.Value = cell;
             shown.Valid = true;
             TerminalCell t =
-                TerminalCellOf(cell, font, PieceLetters ? PieceStyle::kFigures : Style, GlyphsLoaded, false);
+                TerminalCellOf(cell, font, PieceLetters ? PieceStyle::kFigures : Style, Glyphs.Loaded, false);
             if (PieceLetters && IsChessFigure(t.Char))
-                t = TerminalCellOf(cell, font, PieceStyle::kFigures, GlyphsLoaded, true);
+                t = TerminalCellOf(cell, font, PieceStyle::kFigures, Glyphs.Loaded, true);
             CHAR_INFO& c = line[static_cast<std::size_t>(column - 1)];
             c.Char.UnicodeChar = static_cast<WCHAR>(t.Char);
             c.Attributes = AttributeOf(t);

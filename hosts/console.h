@@ -60,8 +60,7 @@ class ConsoleHost : public Host {
     bool Closing = false;  // the console is being closed: the program is asked to end
     std::int64_t LastPaintMs = -1000, LastReadMs = -1000;
     std::array<Shown, kScreenColumns * kScreenRows> Screen{};
-    std::array<std::array<std::uint8_t, kMaxCellHeight>, 256> ShownFont{};
-    bool GlyphsLoaded = false;
+    ShownGlyphs Glyphs;
     int ShownCursorColumn = 0, ShownCursorRow = 0;
     int MouseX = -1, MouseY = -1, MouseButtons = 0;
     int ToneHertz = 0;

@@ -393,16 +393,8 @@ int TerminalHost::PairOf(int foreground, int background) {
 
 void TerminalHost::Paint(const Platform& p) {
     const Font& font = p.Video.Loaded;
-    if (font.Glyphs != ShownFont) {
-        // New glyphs (loaded, or the built-in font back): the cells that show them change.
-        ShownFont = font.Glyphs;
-        GlyphsLoaded = false;
-        for (int code = 128; code < 246; ++code)
-            if (font.Glyphs[static_cast<std::size_t>(code)] !=
-                p.Video.Base.Glyphs[static_cast<std::size_t>(code)])
-                GlyphsLoaded = true;
-        FullRedraw = true;
-    }
+    // New glyphs (loaded, or the built-in font back): the cells that show them change.
+    if (TakeGlyphs(Glyphs, p)) FullRedraw = true;
     if (FullRedraw) {
         attrset(A_NORMAL);
         erase();
@@ -418,7 +410,7 @@ void TerminalHost::Paint(const Platform& p) {
             shown.Value = cell;
             shown.Valid = true;
             drew = true;
-            const TerminalCell t = TerminalCellOf(cell, font, Style, GlyphsLoaded, !Unicode);
+            const TerminalCell t = TerminalCellOf(cell, font, Style, Glyphs.Loaded, !Unicode);
             attr_t attrs = t.Blink ? A_BLINK : A_NORMAL;
             int fg = t.Foreground, bg = t.Background;
             char32_t ch = t.Char;

@@ -145,4 +145,16 @@ int TerminalColour(int textColour, int colours) {
     return colours >= 16 ? ansi : ansi & 7;
 }
 
+bool TakeGlyphs(ShownGlyphs& shown, const Platform& p) {
+    const Font& font = p.Video.Loaded;
+    if (font.Glyphs == shown.Glyphs) return false;
+    shown.Glyphs = font.Glyphs;
+    shown.Loaded = false;
+    for (int code = 128; code < 246; ++code)
+        if (font.Glyphs[static_cast<std::size_t>(code)] !=
+            p.Video.Base.Glyphs[static_cast<std::size_t>(code)])
+            shown.Loaded = true;
+    return true;
+}
+
 }  // namespace velmarik

@@ -49,6 +49,18 @@ struct TerminalCell {
 // figures become piece letters, other characters outside ASCII a dot.
 TerminalCell TerminalCellOf(Cell cell, const Font& font, PieceStyle style, bool glyphsLoaded, bool ascii);
 
+// The glyphs a host of characters (the terminal, the Windows console) last drew from. The program's own
+// glyphs, loaded over codes 128-245, make pieces and frames of those codes; the base font's leave them
+// characters.
+struct ShownGlyphs {
+    std::array<std::array<std::uint8_t, kMaxCellHeight>, 256> Glyphs{};
+    bool Loaded =
+        false;  // some code from 128 to 245 differs from the base font: TerminalCellOf's glyphsLoaded
+};
+// Takes the platform's loaded glyphs into `shown`; true when they changed since the last call (or were
+// never taken), so that every cell is drawn anew.
+bool TakeGlyphs(ShownGlyphs& shown, const Platform& p);
+
 // The terminal colour number for a text colour (0-15) on a terminal with `colours` colours: direct RGB
 // when it has 2^24, else the nearest of xterm's 256 (from the colour cube and the grey ramp), else the
 // ANSI order of 16 or, on 8, of the colour without its intensity.

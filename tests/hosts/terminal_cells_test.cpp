@@ -99,6 +99,40 @@ TEST(TerminalCells, BeforeTheGlyphsAreLoadedTheirCodesAreCharacters) {
     EXPECT_EQ(TerminalCellOf({135, 0x07}, s.F(), PieceStyle::kBlocks, false, false).Char, CodePage437[135]);
 }
 
+// The terminal and the console draw every cell anew when the glyphs change, and show pieces once the
+// program's glyphs are loaded over codes 128-245, not before and not after the base font is back.
+TEST(TerminalCells, GlyphsCountAsLoadedOnlyWhileACodeOfThePiecesDiffers) {
+    Platform p;
+    Font base;
+    for (std::size_t code = 0; code < 256; ++code) base.Glyphs[code].fill(static_cast<std::uint8_t>(code));
+    InstallBaseFont(p, base);
+    struct Step {
+        const char* What;
+        int Code;  // the glyph changed before the step; -1 for none, 256 for the base font put back
+        bool Changed, Loaded;
+    };
+    const Step steps[] = {
+        {"the first look", -1, true, false},
+        {"nothing new", -1, false, false},
+        {"the first piece code", 128, true, true},
+        {"the same again", -1, false, true},
+        {"the base font back", 256, true, false},
+        {"the last piece code", 245, true, true},
+        {"the base font back again", 256, true, false},
+        {"a code above the pieces", 246, true, false},
+        {"a code below them", 127, true, false},
+    };
+    ShownGlyphs shown;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.What);
+        if (step.Code == 256) p.Video.Loaded = p.Video.Base;
+        if (step.Code >= 0 && step.Code < 256)
+            p.Video.Loaded.Glyphs[static_cast<std::size_t>(step.Code)][0] ^= 0xFF;
+        EXPECT_EQ(TakeGlyphs(shown, p), step.Changed);
+        EXPECT_EQ(shown.Loaded, step.Loaded);
+    }
+}
+
 TEST(TerminalCells, WithoutUnicodeFiguresArePieceLetters) {
     Screenful s;
     EXPECT_EQ(TerminalCellOf({243, 0x6F}, s.F(), PieceStyle::kFigures, true, true).Char, U'K');
