@@ -112,20 +112,11 @@ void UpdateBoard(Platform& p, DisplayState& d, const Position& pos) {
     GoToField(p, PromptField);
 }
 
-void HighlightSquare(Platform& p, const DisplayState& d, int index) {
-    const int file = index & 7, rank = (index >> 3) & 7;
+void HighlightSquare(Platform& p, const DisplayState& d, Square square) {
     HideMousePointer(p);
-    int c = kSquareWidth * file + 1, r = 2 * (7 - rank) + 2;
-    if (d.BoardFlipped) {
-        c = kSquareWidth * (7 - file) + 1;
-        r = 2 * rank + 2;
-    }
-    for (int row = r; row <= r + 1; ++row) {
-        for (int column = c; column < c + kSquareWidth; ++column) {
-            Cell& cell = p.Screen.Cells[static_cast<std::size_t>(kScreenColumns * row + column)];
-            cell.Attr ^= 0x77;
-        }
-    }
+    const int c = SquareColumn(d, square), r = SquareRow(d, square);
+    for (int row = r; row <= r + 1; ++row)
+        for (int column = c; column < c + kSquareWidth; ++column) p.Screen.At(column, row).Attr ^= 0x77;
     ShowMousePointer(p);
 }
 

@@ -38,8 +38,8 @@ void DrawPiece(Platform& p, const DisplayState& d, Square square, PieceKind kind
 // follows with UpdateBoard.
 void DrawBoard(Platform& p, DisplayState& d, bool& fullRedraw);
 void UpdateBoard(Platform& p, DisplayState& d, const Position& pos);
-// Toggles the mark of a square given as rank * 8 + file: the XOR with 77h on its attribute bytes.
-void HighlightSquare(Platform& p, const DisplayState& d, int index);
+// Toggles the mark of a square: the XOR with 77h on its attribute bytes.
+void HighlightSquare(Platform& p, const DisplayState& d, Square square);
 void ShowSquareValue(Platform& p, const DisplayState& d, Square square, int value);
 
 }  // namespace velmarik

@@ -86,22 +86,22 @@ void Unmark(Platform& p, const DisplayState& d, InputState& in) {
 bool TakeClick(Platform& p, const DisplayState& d, InputState& in, const InputEvent& e, std::string& text) {
     const int f = (e.Column - 2) / 5, t = (e.Row - 3) / 2;
     if (text.size() == 2) Unmark(p, d, in);
-    int index = 0;
+    Square square{};
     char letters[2];
     if (!d.BoardFlipped) {
-        index = (7 - t) * 8 + f;
+        square = MakeSquare(7 - t, f);
         letters[0] = static_cast<char>('A' + f);
         letters[1] = static_cast<char>('1' + 7 - t);
     } else {
-        index = t * 8 + 7 - f;
+        square = MakeSquare(t, 7 - f);
         letters[0] = static_cast<char>('A' + 7 - f);
         letters[1] = static_cast<char>('1' + t);
     }
     if (text.empty()) {
         Unmark(p, d, in);  // a mark left over when Backspace emptied the text
         text.assign(letters, 2);
-        HighlightSquare(p, d, index);
-        in.MarkedSquare = index;
+        HighlightSquare(p, d, square);
+        in.MarkedSquare = square;
         return false;
     }
     if (text.size() != 2) return false;

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "rules/position.h"
+
 namespace velmarik {
 
-inline constexpr int kNoSquare = -1;
+inline constexpr Square kNoSquare = ToSquare(0x88);  // off the board: no square is marked
 
 enum class Menu : std::uint8_t;
 enum class Command : std::uint8_t;
@@ -21,7 +23,7 @@ struct InputState {
     // (in GameState's PlayerMove), Command::kSpiel for AutoPlay's turn of the program; kNone for the line
     // as typed. Every new entry starts it at kNone.
     Command Entered{};
-    int MarkedSquare = kNoSquare;  // rank * 8 + file
+    Square MarkedSquare = kNoSquare;
 };
 
 }  // namespace velmarik

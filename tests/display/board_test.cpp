@@ -179,10 +179,9 @@ TEST_F(BoardTest, HighlightInvertsTheColourBitsAndASecondCallRestores) {
         d.BoardFlipped = c.Flipped;
         Draw();
         const Square s = Sq(c.Square);
-        const int index = (s >> 4) * 8 + (s & 7);
         const int col = SquareColumn(d, s), row = SquareRow(d, s);
         TextScreen before = p.Screen;
-        HighlightSquare(p, d, index);
+        HighlightSquare(p, d, s);
         for (int dy = 0; dy < 2; ++dy)
             for (int dx = 0; dx < 5; ++dx) {
                 EXPECT_EQ(Attr(col + dx, row + dy), c.Marked) << c.Square << c.Flipped;
@@ -190,7 +189,7 @@ TEST_F(BoardTest, HighlightInvertsTheColourBitsAndASecondCallRestores) {
             }
         EXPECT_EQ(Attr(col - 1, row), before.At(col - 1, row).Attr);  // nothing beside it
         EXPECT_EQ(Attr(col + 5, row + 1), before.At(col + 5, row + 1).Attr);
-        HighlightSquare(p, d, index);
+        HighlightSquare(p, d, s);
         EXPECT_EQ(ChangedSquares(before), 0) << c.Square;
     }
 }
@@ -198,7 +197,7 @@ TEST_F(BoardTest, HighlightInvertsTheColourBitsAndASecondCallRestores) {
 TEST_F(BoardTest, HighlightKeepsTheMousePointerAsItWas) {
     ResetMouse(p);
     ShowMousePointer(p);
-    HighlightSquare(p, d, 12);
+    HighlightSquare(p, d, Sq("e2"));
     EXPECT_TRUE(PointerVisible(p));
 }
 

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     ShowNodes(p, 123456, 2.5);
     ShowPrompt(p, d, " Zug:  ");
     ShowMessage(p, "Schach! ");
-    if (marked) HighlightSquare(p, d, 1 * 8 + 4);  // e2
+    if (marked) HighlightSquare(p, d, MakeSquare(1, 4));  // e2
     ClearInputArea(p, d);
     if (chart) {
         SetColours(p, 1, 15);

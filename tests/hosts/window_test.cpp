@@ -35,7 +35,7 @@ void DrawGame(Platform& p) {
     ShowClock(p, d, kBlack, 65);
     ShowPrompt(p, d, " Zug:  ");
     ShowMessage(p, "Schach! ");
-    HighlightSquare(p, d, 1 * 8 + 4);
+    HighlightSquare(p, d, MakeSquare(1, 4));
 }
 
 class WindowHostTest : public ::testing::Test {
