@@ -34,7 +34,7 @@ void GatherOfficers(const Position& pos, NodeState& n) {
     for (int i = pos.LastOfficer[side]; i >= 0; --i) {
         const PieceListEntry& e = list[i];
         if (e.Kind == kNone || e.Kind == kPawn) continue;
-        n.Officers[static_cast<std::size_t>(count++)] = {e.Square, e.Kind};
+        n.Officers[count++] = {e.Square, e.Kind};
     }
     n.OfficerCount = static_cast<std::int8_t>(count);
 }
@@ -53,7 +53,7 @@ void BuildCaptureMap(SearchContext& c, NodeState& n) {
             n.Capturers[cell.ListIndex] |= static_cast<std::uint16_t>(1u << k);
     };
     for (int k = 0; k < n.OfficerCount; ++k) {
-        const NodeState::Officer officer = n.Officers[static_cast<std::size_t>(k)];
+        const NodeState::Officer officer = n.Officers[k];
         const int from = officer.Square;
         switch (officer.Kind) {
             case kKing:
@@ -193,7 +193,7 @@ bool TryCapturesOn(SearchContext& c, NodeState& n, Square target) {
     const BoardCell& victim = CellOf(pos, target);
     if (n.CaptureMapReady && victim.ListIndex < 16 && victim.Colour == pos.Opponent) {
         for (unsigned mask = n.Capturers[victim.ListIndex]; mask != 0; mask &= mask - 1) {
-            const NodeState::Officer& officer = n.Officers[static_cast<std::size_t>(std::countr_zero(mask))];
+            const NodeState::Officer& officer = n.Officers[std::countr_zero(mask)];
             m.From = officer.Square;
             m.Piece = officer.Kind;
             if (Offer(c, n)) return true;
@@ -201,7 +201,7 @@ bool TryCapturesOn(SearchContext& c, NodeState& n, Square target) {
         return false;
     }
     for (int k = 0; k < n.OfficerCount; ++k) {
-        const NodeState::Officer& officer = n.Officers[static_cast<std::size_t>(k)];
+        const NodeState::Officer& officer = n.Officers[k];
         if (!ops::Reaches(pos, officer.Kind, officer.Square, target)) continue;
         m.From = officer.Square;
         m.Piece = officer.Kind;

@@ -105,8 +105,8 @@ struct NodeState {
         velmarik::Square Square;
         PieceKind Kind;
     };
-    std::array<Officer, 16> Officers;  // the first OfficerCount are set
-    std::int8_t OfficerCount = -1;     // -1: not gathered yet
+    Indexed<Officer, 16> Officers;  // the first OfficerCount are set
+    std::int8_t OfficerCount = -1;  // -1: not gathered yet
     bool CaptureMapReady = false;
     Indexed<std::uint16_t, 16> Capturers;  // set when CaptureMapReady
 };
