@@ -15,6 +15,7 @@
 #include <span>
 #include <thread>
 
+#include "base/index.h"
 #include "rules/fen.h"
 #include "rules/notation.h"
 #include "rules/rules.h"
@@ -217,8 +218,8 @@ void UciEngine::SetOption(const std::vector<std::string_view>& words) {
         Send("info string setoption needs a name");
         return;
     }
-    const auto nameFrom = static_cast<std::size_t>(nameAt - words.begin()) + 1;
-    const auto valueFrom = static_cast<std::size_t>(valueAt - words.begin());
+    const std::size_t nameFrom = ToSize(nameAt - words.begin()) + 1;
+    const std::size_t valueFrom = ToSize(valueAt - words.begin());
     std::string name = Join(words, nameFrom, valueFrom);
     std::string value = valueAt == words.end() ? "" : Join(words, valueFrom + 1, words.size());
     std::string lower = name;
@@ -403,7 +404,7 @@ void UciEngine::Go(const std::vector<std::string_view>& words) {
     if (Request.SearchMoves.empty() && PlayBookMove()) return;
 
     const Colour side = Pos.SideToMove;
-    Candidates = Request.SearchMoves.empty() ? static_cast<std::size_t>(legalCount) : rootCount;
+    Candidates = Request.SearchMoves.empty() ? ToSize(legalCount) : rootCount;
     MovesPlayed = Pos.PlyCount / 2;
     Inputs = SearchInputs{};
     Inputs.ClockSide = side;
