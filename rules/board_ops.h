@@ -129,9 +129,7 @@ inline void Make(Position& pos, const Move& m) {
     }
 }
 
-// Always inlined: the search takes back every move it tries, and left to its heuristics the compiler may
-// keep the call out of line there when code elsewhere in the program changes.
-[[gnu::always_inline]] inline void TakeBack(Position& pos, const Move& m) {
+inline void TakeBack(Position& pos, const Move& m) {
     MoveCell(pos, m.From, m.To);
     if (m.Captured > 0) RestorePiece(pos, m.Captured, pos.Opponent, m.To);
     if (m.Special == 1) {
