@@ -556,6 +556,33 @@ TEST_F(UciSession, TheAnswerIsTheLastCompletedIteration) {
     }
 }
 
+// Each iteration is told once, when it is searched through: the lines with a pv come depth after depth. Only
+// after a progress line (no pv) may the last one be said again.
+TEST_F(UciSession, EveryIterationIsToldOnceWhenItEnds) {
+    Engine.Send("setoption name OwnBook value false");
+    Engine.Send("position startpos moves e2e4 e7e5");
+    Engine.Send("go depth 5");
+    std::string line;
+    int lastDepth = 0;
+    bool afterProgress = false;
+    while (Engine.ReadLine(line, kTimeoutMs) && line.rfind("bestmove", 0) != 0) {
+        if (line.rfind("info depth", 0) != 0) continue;
+        const bool full = line.find(" pv ") != std::string::npos;
+        if (full) {
+            const long long depth = InfoValue(line, "depth");
+            if (afterProgress && depth == lastDepth) {
+                afterProgress = false;
+                continue;
+            }
+            EXPECT_EQ(depth, lastDepth + 1) << line;
+            lastDepth = static_cast<int>(depth);
+        }
+        afterProgress = !full;
+    }
+    ASSERT_EQ(line.rfind("bestmove", 0), 0u) << line;
+    EXPECT_EQ(lastDepth, 5);
+}
+
 // A long search says what it does at least once a second: the counts, and the root move under search.
 TEST_F(UciSession, ALongSearchReportsEverySecond) {
     Engine.Send("setoption name OwnBook value false");
