@@ -53,7 +53,7 @@ TerminalCell TerminalCellOf(Cell cell, const Font& font, PieceStyle style, bool 
 // glyphs, loaded over codes 128-245, make pieces and frames of those codes; the base font's leave them
 // characters.
 struct ShownGlyphs {
-    std::array<std::array<std::uint8_t, kMaxCellHeight>, 256> Glyphs{};
+    GlyphTable Glyphs{};
     bool Loaded =
         false;  // some code from 128 to 245 differs from the base font: TerminalCellOf's glyphsLoaded
 };

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "base/index.h"
 #include "platform/cp437.h"
 #include "platform/open_file.h"
 
@@ -99,12 +100,12 @@ bool ParsePsf(const std::vector<std::uint8_t>& d, ConsoleFont& font) {
         return false;
     }
     if (font.Height != kMaxCellHeight || font.BytesPerGlyph != font.Height || glyphCount > 4096) return false;
-    std::size_t tableAt = glyphsAt + glyphCount * static_cast<std::size_t>(font.BytesPerGlyph);
+    std::size_t tableAt = glyphsAt + glyphCount * ToSize(font.BytesPerGlyph);
     if (tableAt > d.size()) return false;
     font.Glyphs.assign(d.begin() + static_cast<std::ptrdiff_t>(glyphsAt),
                        d.begin() + static_cast<std::ptrdiff_t>(tableAt));
     if (!hasTable) {
-        for (int g = 0; g < 256; ++g) font.GlyphOf.emplace(CodePage437[static_cast<std::size_t>(g)], g);
+        for (int g = 0; g < 256; ++g) font.GlyphOf.emplace(CodePage437[g], g);
         return true;
     }
     // Each glyph's entry lists its characters, then (after a sequence marker) combining sequences,
@@ -164,7 +165,7 @@ char32_t Alternative(char32_t c, int which) {
 bool ClaimedByOther(const ConsoleFont& f, int glyph, int code) {
     for (int other = 0; other < 256; ++other) {
         if (other == code) continue;
-        auto it = f.GlyphOf.find(CodePage437[static_cast<std::size_t>(other)]);
+        auto it = f.GlyphOf.find(CodePage437[other]);
         if (it != f.GlyphOf.end() && it->second == glyph) return true;
     }
     return false;
@@ -191,7 +192,7 @@ bool LoadCodePage437Font(Font& font, std::span<const std::string> paths) {
     for (auto& glyph : font.Glyphs) glyph.fill(0);
     if (fonts.empty()) return false;
     for (int code = 1; code < 256; ++code) {
-        char32_t wanted = CodePage437[static_cast<std::size_t>(code)];
+        char32_t wanted = CodePage437[code];
         bool found = false;
         for (int attempt = 0; attempt < 3 && !found; ++attempt) {
             char32_t c = attempt == 0 ? wanted : Alternative(wanted, attempt - 1);
@@ -200,9 +201,8 @@ bool LoadCodePage437Font(Font& font, std::span<const std::string> paths) {
                 auto it = f.GlyphOf.find(c);
                 if (it == f.GlyphOf.end()) continue;
                 if (attempt > 0 && ClaimedByOther(f, it->second, code)) continue;
-                const std::uint8_t* rows = &f.Glyphs[static_cast<std::size_t>(it->second * f.BytesPerGlyph)];
-                for (int k = 0; k < kMaxCellHeight; ++k)
-                    font.Glyphs[static_cast<std::size_t>(code)][static_cast<std::size_t>(k)] = rows[k];
+                const std::uint8_t* rows = &f.Glyphs[ToSize(it->second * f.BytesPerGlyph)];
+                for (int k = 0; k < kMaxCellHeight; ++k) font.Glyphs[code][k] = rows[k];
                 found = true;
                 break;
             }

@@ -31,7 +31,7 @@ void RefreshInputWaiting(Platform& p) {
 }
 
 KeyPress FrontKey(const Platform& p) {
-    return p.Keys.Queue[static_cast<std::size_t>(p.Keys.Head)];
+    return p.Keys.Queue[p.Keys.Head];
 }
 
 KeyPress PopKey(Platform& p) {
@@ -66,8 +66,7 @@ void AttachHost(Platform& p, Host* host) {
 
 bool PushKey(Platform& p, std::uint8_t scanCode, std::uint8_t charCode) {
     if (p.Keys.Count == kKeyQueueSize) return false;
-    p.Keys.Queue[static_cast<std::size_t>((p.Keys.Head + p.Keys.Count) % kKeyQueueSize)] = {scanCode,
-                                                                                            charCode};
+    p.Keys.Queue[(p.Keys.Head + p.Keys.Count) % kKeyQueueSize] = {scanCode, charCode};
     ++p.Keys.Count;
     RefreshInputWaiting(p);
     return true;
@@ -80,7 +79,7 @@ void PushMouseState(Platform& p, int x, int y, int buttons) {
     // A full queue gives up the state before the newest, never the newest: a release that went missing
     // would leave the button down for good, and an entry waiting for it deaf to every key.
     if (m.PendingCount == kMouseQueueSize) --m.PendingCount;
-    m.Pending[static_cast<std::size_t>((m.PendingHead + m.PendingCount) % kMouseQueueSize)] = {x, y, buttons};
+    m.Pending[(m.PendingHead + m.PendingCount) % kMouseQueueSize] = {x, y, buttons};
     ++m.PendingCount;
 }
 
@@ -91,7 +90,7 @@ void ServiceHost(Platform& p) {
     }
     MouseDriver& m = p.Mouse;
     if (m.PendingCount == 0) return;
-    const MouseState& next = m.Pending[static_cast<std::size_t>(m.PendingHead)];
+    const MouseState& next = m.Pending[m.PendingHead];
     // Polls that service the host come between the program's looks at the buttons: without the hold a
     // release could replace the press of the same report before anyone saw it.
     if (next.Buttons != m.State.Buttons && !m.ButtonsSeen && ++m.HeldServices <= kMouseHoldServices) return;
@@ -297,9 +296,9 @@ void SetHorizontalPanning(Platform& p, int pixels) {
 
 void LoadUserGlyph(Platform& p, int code, const std::uint8_t* rows, int height) {
     if (code < 0 || code > 255) return;
-    auto& glyph = p.Video.Loaded.Glyphs[static_cast<std::size_t>(code)];
+    auto& glyph = p.Video.Loaded.Glyphs[code];
     glyph.fill(0);
-    for (int k = 0; k < std::min(height, kMaxCellHeight); ++k) glyph[static_cast<std::size_t>(k)] = rows[k];
+    for (int k = 0; k < std::min(height, kMaxCellHeight); ++k) glyph[k] = rows[k];
 }
 
 void SetTextMode80x25(Platform& p) {

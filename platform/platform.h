@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/index.h"
+
 namespace velmarik {
 
 class Host;
@@ -28,25 +30,22 @@ struct Cell {
 // Columns and rows count from 1 here, as everywhere on the console; the window and the cursor are
 // kept in absolute screen coordinates.
 struct TextScreen {
-    std::array<Cell, kScreenColumns * kScreenRows> Cells{};
+    Indexed<Cell, kScreenColumns * kScreenRows> Cells{};
     int WindowLeft = 1, WindowTop = 1, WindowRight = kScreenColumns, WindowBottom = kScreenRows;
     int CursorColumn = 1, CursorRow = 1;
     std::uint8_t Attribute = 0x07;  // the current colour pair
 
-    Cell& At(int column, int row) {
-        return Cells[static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1)];
-    }
-    const Cell& At(int column, int row) const {
-        return Cells[static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1)];
-    }
+    Cell& At(int column, int row) { return Cells[(row - 1) * kScreenColumns + column - 1]; }
+    const Cell& At(int column, int row) const { return Cells[(row - 1) * kScreenColumns + column - 1]; }
 };
 
 inline constexpr int kMaxCellHeight = 16;
 
 // 256 glyphs, one byte per pixel row from the top, bit 7 the leftmost pixel.
+using GlyphTable = Indexed<Indexed<std::uint8_t, kMaxCellHeight>, 256>;
 struct Font {
     int Height = 16;
-    std::array<std::array<std::uint8_t, kMaxCellHeight>, 256> Glyphs{};
+    GlyphTable Glyphs{};
 };
 
 enum class AdapterKind : std::uint8_t { kVga, kEga, kNone };
@@ -69,7 +68,7 @@ inline constexpr int kKeyQueueSize = 64;
 inline constexpr int kPollsPerService = 64;
 
 struct Keyboard {
-    std::array<KeyPress, kKeyQueueSize> Queue{};
+    Indexed<KeyPress, kKeyQueueSize> Queue{};
     int Head = 0, Count = 0;
     bool ScanHeld = false;  // ReadChar gave the 0 of a key without a character, its scan code comes next
     std::uint8_t HeldScan = 0;
@@ -94,7 +93,7 @@ struct MouseDriver {
     // host is serviced, so a press and release in one report still read as a click. A change of the
     // buttons is held until the program has looked at them (AnyButtonDown, LeftButtonAt), but for no
     // more than kMouseHoldServices services, so that a click while nobody asks is not kept for later.
-    std::array<MouseState, kMouseQueueSize> Pending{};
+    Indexed<MouseState, kMouseQueueSize> Pending{};
     int PendingHead = 0, PendingCount = 0;
     bool ButtonsSeen = true;
     int HeldServices = 0;

@@ -42,7 +42,7 @@ void DrawCells(const Platform& p, bool blinkOff, Put&& put) {
             // there.
             const bool lineGraphics = cell.Char >= 0xC0 && cell.Char <= 0xDF;
             for (int k = 0; k < cellHeight; ++k) {
-                const std::uint8_t bits = hidden ? 0 : glyph[static_cast<std::size_t>(k)];
+                const std::uint8_t bits = hidden ? 0 : glyph[k];
                 const int y = (row - 1) * cellHeight + k;
                 for (int l = 0; l < cellWidth; ++l) {
                     bool set = l < 8 ? (bits & (0x80 >> l)) != 0 : lineGraphics && (bits & 1) != 0;
@@ -73,7 +73,7 @@ void DrawFrame(const Platform& p, BlinkPhase blink, Put&& put) {
 void RenderScreen(const Platform& p, PixelImage& image, BlinkPhase blink) {
     image.Width = kScreenColumns * p.Video.CellWidth;
     image.Height = kScreenRows * p.Video.Loaded.Height;
-    image.Pixels.assign(static_cast<std::size_t>(image.Width * image.Height), Rgb{});
+    image.Pixels.assign(ToSize(image.Width * image.Height), Rgb{});
     Rgb* out = image.Pixels.data();
     const int width = image.Width;
     DrawFrame(p, blink, [out, width](int x, int y, Rgb c) { out[y * width + x] = c; });
@@ -83,7 +83,7 @@ bool RenderScreenRgba(const Platform& p, BlinkPhase blink, std::span<std::uint8_
                       int& height) {
     width = kScreenColumns * p.Video.CellWidth;
     height = kScreenRows * p.Video.Loaded.Height;
-    if (out.size() < static_cast<std::size_t>(width * height * 4)) return false;
+    if (out.size() < ToSize(width * height * 4)) return false;
     std::uint8_t* bytes = out.data();
     const int w = width;
     DrawFrame(p, blink, [bytes, w](int x, int y, Rgb c) {
@@ -116,8 +116,7 @@ bool WritePng(const PixelImage& image, const std::string& path) {
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < image.Height; ++y) {
-        auto row =
-            reinterpret_cast<png_const_bytep>(&image.Pixels[static_cast<std::size_t>(y * image.Width)]);
+        auto row = reinterpret_cast<png_const_bytep>(&image.Pixels[ToSize(y * image.Width)]);
         png_write_row(png, row);
     }
     png_write_end(png, nullptr);

@@ -41,7 +41,7 @@ inline constexpr std::array<Rgb, 16> TextPalette{{{0x00, 0x00, 0x00},
 struct PixelImage {
     int Width = 0, Height = 0;
     std::vector<Rgb> Pixels;  // row by row from the top
-    const Rgb& At(int x, int y) const { return Pixels[static_cast<std::size_t>(y * Width + x)]; }
+    const Rgb& At(int x, int y) const { return Pixels[ToSize(y * Width + x)]; }
 };
 
 // A VGA runs its text mode at 70 frames a second: the cursor blinks every 8 frames, blinking characters
@@ -66,8 +66,8 @@ bool RenderScreenRgba(const Platform& p, BlinkPhase blink, std::span<std::uint8_
 // What a pixel host (the window, the page) last showed, so that it draws a frame only when the picture would
 // change: the cells, the glyphs, the cell width, the blink phase, the text cursor and the pointer's cell.
 struct ShownPicture {
-    std::array<Cell, kScreenColumns * kScreenRows> Cells{};
-    std::array<std::array<std::uint8_t, kMaxCellHeight>, 256> Glyphs{};
+    decltype(TextScreen::Cells) Cells{};
+    GlyphTable Glyphs{};
     int CellWidth = 0, Phase = -1, Cursor = -1;
     MouseState Mouse{};
     bool Pointer = false;

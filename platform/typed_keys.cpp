@@ -1,5 +1,6 @@
 #include "platform/typed_keys.h"
 
+#include "base/index.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 
@@ -120,14 +121,14 @@ std::size_t DecodeUtf8(std::span<const std::uint8_t> bytes, char32_t& ch) {
         return 1;
     }
     const int length = Utf8Length(lead);
-    if (length == 0 || bytes.size() < static_cast<std::size_t>(length)) return 1;
+    if (length == 0 || bytes.size() < ToSize(length)) return 1;
     char32_t cp = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < static_cast<std::size_t>(length); ++k) {
+    for (std::size_t k = 1; k < ToSize(length); ++k) {
         if ((bytes[k] & 0xC0) != 0x80) return 1;
         cp = cp << 6 | (bytes[k] & 0x3F);
     }
     ch = cp;
-    return static_cast<std::size_t>(length);
+    return ToSize(length);
 }
 
 }  // namespace velmarik
