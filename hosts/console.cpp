@@ -122,18 +122,9 @@ std::uint8_t FunctionKeyCode(std::uint8_t scan, DWORD state) {
     const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
     const bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
     const bool shift = (state & SHIFT_PRESSED) != 0;
-    if (scan >= keys::kF1 && scan <= keys::kF10) {
-        const int f = scan - keys::kF1;
-        return static_cast<std::uint8_t>(alt     ? keys::kAltF1 + f
-                                         : ctrl  ? keys::kCtrlF1 + f
-                                         : shift ? keys::kShiftF1 + f
-                                                 : scan);
-    }
-    const int f = scan - kKeyboardF11;  // F11, F12
-    return static_cast<std::uint8_t>(alt     ? keys::kAltF11 + f
-                                     : ctrl  ? keys::kCtrlF11 + f
-                                     : shift ? keys::kShiftF11 + f
-                                             : keys::kF11 + f);
+    const int number =
+        scan >= keys::kF1 && scan <= keys::kF10 ? scan - keys::kF1 + 1 : 11 + scan - kKeyboardF11;
+    return keys::FunctionKey(number, shift, ctrl, alt);
 }
 
 bool IsModifierKey(WORD vk) {

@@ -32,6 +32,23 @@ inline constexpr std::uint8_t kAltF1 = 104;
 inline constexpr std::uint8_t kShiftF11 = 135;
 inline constexpr std::uint8_t kCtrlF11 = 137;
 inline constexpr std::uint8_t kAltF11 = 139;
+
+// The code the BIOS reports for function key F`number` (1-12) with the shift keys held; Alt counts
+// before Ctrl, and Ctrl before Shift.
+constexpr std::uint8_t FunctionKey(int number, bool shift, bool ctrl, bool alt) {
+    if (number <= 10) {
+        const int f = number - 1;
+        return static_cast<std::uint8_t>(alt     ? kAltF1 + f
+                                         : ctrl  ? kCtrlF1 + f
+                                         : shift ? kShiftF1 + f
+                                                 : kF1 + f);
+    }
+    const int f = number - 11;
+    return static_cast<std::uint8_t>(alt     ? kAltF11 + f
+                                     : ctrl  ? kCtrlF11 + f
+                                     : shift ? kShiftF11 + f
+                                             : kF11 + f);
+}
 inline constexpr std::uint8_t kHome = 71;
 inline constexpr std::uint8_t kUp = 72;
 inline constexpr std::uint8_t kPageUp = 73;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 namespace velmarik {
 namespace {
@@ -97,6 +98,28 @@ TEST(TypedKeys, Utf8IsReadOneCharacterAtATime) {
                                                   c.Bytes.size());
         EXPECT_EQ(DecodeUtf8(bytes, ch), c.Taken);
         EXPECT_EQ(ch, c.Character);
+    }
+}
+
+struct FunctionKeyCase {
+    int Number;
+    bool Shift, Ctrl, Alt;
+    int Code;
+};
+
+TEST(Keys, FunctionKeysWithShiftKeysGiveTheBiosCodes) {
+    const FunctionKeyCase cases[] = {
+        {1, false, false, false, 59},   {10, false, false, false, 68}, {11, false, false, false, 133},
+        {12, false, false, false, 134}, {1, true, false, false, 84},   {10, true, false, false, 93},
+        {11, true, false, false, 135},  {12, true, false, false, 136}, {1, false, true, false, 94},
+        {10, false, true, false, 103},  {11, false, true, false, 137}, {12, false, true, false, 138},
+        {1, false, false, true, 104},   {10, false, false, true, 113}, {11, false, false, true, 139},
+        {12, false, false, true, 140},  {5, true, true, false, 98},    {5, true, true, true, 108},
+    };
+    for (const FunctionKeyCase& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "F" << c.Number << " shift " << c.Shift << " ctrl " << c.Ctrl << " alt " << c.Alt);
+        EXPECT_EQ(keys::FunctionKey(c.Number, c.Shift, c.Ctrl, c.Alt), c.Code);
     }
 }
 
