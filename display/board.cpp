@@ -22,10 +22,10 @@ void UseBlackPair(Platform& p) {
 }
 
 constexpr std::array<Square, 64> MakeSpiral() {
-    std::array<Square, 64> order{};
+    Indexed<Square, 64> order{};
     int n = 0, file = 0, rank = 0;
     int low = 0, high = 7;
-    auto add = [&](int f, int r) { order[static_cast<std::size_t>(n++)] = static_cast<Square>(r * 16 + f); };
+    auto add = [&](int f, int r) { order[n++] = MakeSquare(r, f); };
     // Up the left file, along the top rank, down the right file, back along the bottom, then one ring in.
     while (low <= high) {
         for (rank = low; rank <= high; ++rank) add(low, rank);
@@ -81,10 +81,9 @@ void DrawPiece(Platform& p, const DisplayState& d, Square square, PieceKind kind
     if (kind < kKing || kind > kPawn) return;
     SetColours(p, IsDarkSquare(square) ? kDarkSquareColour : kLightSquareColour,
                colour == kWhite ? kWhitePieceColour : kBlackPieceColour);
-    for (int row = 0; row < 2; ++row) {
-        const PieceGlyphRow& glyphs = PieceGlyphs[kind][static_cast<std::size_t>(row)];
-        WriteOnSquare(p, d, square, glyphs.Offset, row, glyphs.Text);
-    }
+    int row = 0;
+    for (const PieceGlyphRow& glyphs : PieceGlyphs[kind])
+        WriteOnSquare(p, d, square, glyphs.Offset, row++, glyphs.Text);
     UseBlackPair(p);
 }
 

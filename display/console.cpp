@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/index.h"
+
 namespace velmarik {
 
 namespace {
@@ -118,7 +120,7 @@ void WriteChar(Platform& p, std::uint8_t ch, int width) {
 void WriteInteger(Platform& p, std::int64_t n, int width) {
     char buffer[24];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
-    WriteText(p, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)), width);
+    WriteText(p, std::string_view(buffer, ToSize(result.ptr - buffer)), width);
 }
 
 void WriteReal(Platform& p, double x, int width, int decimals) {
@@ -141,8 +143,8 @@ std::string FormatReal(double x, int width, int decimals) {
         std::string digits = std::to_string(std::llabs(units));
         if (decimals > 0) {
             if (static_cast<int>(digits.size()) <= decimals)
-                digits.insert(0, static_cast<std::size_t>(decimals + 1) - digits.size(), '0');
-            digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
+                digits.insert(0, ToSize(decimals + 1) - digits.size(), '0');
+            digits.insert(digits.size() - ToSize(decimals), 1, '.');
         }
         text += digits;
     } else {
@@ -154,11 +156,10 @@ std::string FormatReal(double x, int width, int decimals) {
         // A library without floating-point to_chars (the browser build's): its C locale is fixed, so
         // printf writes the same digits.
         const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
-        text.assign(buffer, n > 0 && n < static_cast<int>(sizeof buffer) ? static_cast<std::size_t>(n) : 0);
+        text.assign(buffer, n > 0 && n < static_cast<int>(sizeof buffer) ? ToSize(n) : 0);
 #endif
     }
-    if (static_cast<int>(text.size()) < width)
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    if (static_cast<int>(text.size()) < width) text.insert(0, ToSize(width) - text.size(), ' ');
     return text;
 }
 

@@ -52,14 +52,14 @@ void BuildLogo(Platform& p, std::span<const std::string_view> picture, int heigh
                 for (int l = 0; l < 8; ++l) {
                     const int x = j * 8 + l;
                     if (y < top || y > bottom || x < left || x > right || y - top >= pictureRows) continue;
-                    std::string_view line = picture[static_cast<std::size_t>(y - top)];
-                    auto at = static_cast<std::size_t>(x - left);
+                    std::string_view line = picture[ToSize(y - top)];
+                    const std::size_t at = ToSize(x - left);
                     if (at < line.size() && line[at] != ' ')
                         bits = static_cast<std::uint8_t>(bits | 0x80 >> l);
                 }
                 glyph[k] = bits;
             }
-            LoadUserGlyph(p, GlyphCodes[static_cast<std::size_t>(nextCode)], glyph, cellHeight);
+            LoadUserGlyph(p, GlyphCodes[nextCode], glyph, cellHeight);
             ++nextCode;
         }
     }

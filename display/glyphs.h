@@ -16,11 +16,10 @@ enum AdapterAnswer : int { kAdapterEga = 0, kAdapterVga = 1, kAdapterNone = 2 };
 
 inline constexpr int kGlyphCodeCount = 60;
 // GlyphCodes[1..60]; entry 0 is unused so that NextCode indexes it directly.
-inline constexpr std::array<std::uint8_t, kGlyphCodeCount + 1> GlyphCodes = [] {
-    std::array<std::uint8_t, kGlyphCodeCount + 1> codes{};
-    for (int i = 1; i <= 40; ++i) codes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(127 + i);
-    for (int i = 41; i <= 60; ++i)
-        codes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(226 + i - 41);
+inline constexpr Indexed<std::uint8_t, kGlyphCodeCount + 1> GlyphCodes = [] {
+    Indexed<std::uint8_t, kGlyphCodeCount + 1> codes{};
+    for (int i = 1; i <= 40; ++i) codes[i] = static_cast<std::uint8_t>(127 + i);
+    for (int i = 41; i <= 60; ++i) codes[i] = static_cast<std::uint8_t>(226 + i - 41);
     return codes;
 }();
 
