@@ -60,6 +60,12 @@ int SquareRow(const DisplayState& d, Square square) {
     return 2 * (7 - RankOf(DrawnSquare(d, square))) + 3;
 }
 
+std::optional<Square> SquareAtCell(const DisplayState& d, int column, int row) {
+    if (column < 2 || column >= 2 + 8 * kSquareWidth || row < 3 || row >= 3 + 8 * 2) return std::nullopt;
+    // Mirroring is its own inverse: the square drawn here is the mirror of the one that would stand here.
+    return DrawnSquare(d, MakeSquare(7 - (row - 3) / 2, (column - 2) / kSquareWidth));
+}
+
 void PlaceOnSquare(Platform& p, const DisplayState& d, Square square, int dx, int dy) {
     PlaceCursor(p, SquareColumn(d, square) + dx, SquareRow(d, square) + dy);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "display/display_state.h"
@@ -30,6 +31,9 @@ inline constexpr int kBlackPieceColour = 0;
 int SquareColumn(const DisplayState& d, Square square);
 int SquareRow(const DisplayState& d, Square square);
 
+// The square drawn at a cell, where a click lands: the inverse of SquareColumn and SquareRow over the
+// squares' 5 x 2 cells; nullopt outside the board's 40 x 16 cells.
+std::optional<Square> SquareAtCell(const DisplayState& d, int column, int row);
 void PlaceOnSquare(Platform& p, const DisplayState& d, Square square, int dx, int dy);
 void WriteOnSquare(Platform& p, const DisplayState& d, Square square, int dx, int dy, std::string_view text);
 void DrawEmptySquare(Platform& p, const DisplayState& d, Square square);

@@ -71,10 +71,6 @@ char AltLetter(int scanCode) {
     return 0;
 }
 
-bool OnBoardArea(const InputEvent& e) {
-    return e.Column >= 2 && e.Column <= 41 && e.Row >= 3 && e.Row <= 18;
-}
-
 void Unmark(Platform& p, const DisplayState& d, InputState& in) {
     if (in.MarkedSquare == kNoSquare) return;
     HighlightSquare(p, d, in.MarkedSquare);
@@ -83,20 +79,10 @@ void Unmark(Platform& p, const DisplayState& d, InputState& in) {
 
 // Two clicks make a move: the first marks its square, the second completes the text; the same square
 // twice starts over.
-bool TakeClick(Platform& p, const DisplayState& d, InputState& in, const InputEvent& e, std::string& text) {
-    const int f = (e.Column - 2) / 5, t = (e.Row - 3) / 2;
+bool TakeClick(Platform& p, const DisplayState& d, InputState& in, Square square, std::string& text) {
     if (text.size() == 2) Unmark(p, d, in);
-    Square square{};
-    char letters[2];
-    if (!d.BoardFlipped) {
-        square = MakeSquare(7 - t, f);
-        letters[0] = static_cast<char>('A' + f);
-        letters[1] = static_cast<char>('1' + 7 - t);
-    } else {
-        square = MakeSquare(t, 7 - f);
-        letters[0] = static_cast<char>('A' + 7 - f);
-        letters[1] = static_cast<char>('1' + t);
-    }
+    const char letters[2] = {static_cast<char>('A' + FileOf(square)),
+                             static_cast<char>('1' + RankOf(square))};
     if (text.empty()) {
         Unmark(p, d, in);  // a mark left over when Backspace emptied the text
         text.assign(letters, 2);
@@ -140,7 +126,8 @@ EntryResult ReadEntry(Platform& p, const DisplayState& d, InputState& in, std::s
         InputEvent e;
         GetEvent(p, in, e);
         if (e.Kind == kClickEvent) {
-            if (OnBoardArea(e)) finished = TakeClick(p, d, in, e, text);
+            if (const std::optional<Square> square = SquareAtCell(d, e.Column, e.Row))
+                finished = TakeClick(p, d, in, *square, text);
             continue;
         }
         if (e.Kind != kKeyEvent) continue;

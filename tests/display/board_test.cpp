@@ -160,6 +160,27 @@ TEST_F(BoardTest, FlippedBoardDrawsEverySquareMirrored) {
     EXPECT_EQ(Text(3, 17, 21), "\xEC\xED\xEE\xEF\xF0");  // e1
 }
 
+// Every cell of a drawn square leads back to that square, either way up, and no cell beside the board
+// leads to any.
+TEST_F(BoardTest, EachCellOfASquareNamesThatSquare) {
+    for (const bool flipped : {false, true}) {
+        d.BoardFlipped = flipped;
+        for (const Square s : AllSquares) {
+            const int c = SquareColumn(d, s), r = SquareRow(d, s);
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 5; ++dx)
+                    EXPECT_EQ(SquareAtCell(d, c + dx, r + dy), s)
+                        << int{s} << " " << dx << "," << dy << flipped;
+        }
+        struct Outside {
+            int Column, Row;
+        };
+        const Outside outside[] = {{1, 3}, {42, 3}, {2, 2}, {2, 19}, {41, 19}, {0, 0}, {-3, 10}, {80, 25}};
+        for (const Outside& o : outside)
+            EXPECT_EQ(SquareAtCell(d, o.Column, o.Row), std::nullopt) << o.Column << "," << o.Row << flipped;
+    }
+}
+
 TEST_F(BoardTest, HighlightInvertsTheColourBitsAndASecondCallRestores) {
     Initial();
     Draw();
