@@ -103,6 +103,7 @@ void StartPlyCount(Position& pos, Colour first) {
 }
 
 void EnterSearchRoot(Position& pos) {
+    assert(pos.Ply == -1);  // moves to replay above the game level would lie where the search's line goes
     pos.GameSide = pos.SideToMove;
     pos.Ply = 0;
 }
