@@ -43,7 +43,7 @@ void NewGame(Program& program) {
     g.FullRedraw = false;
     ResetHistory(pos);
     program.Book.BookPlyLimit = program.Book.BookAvailable ? kBookPlyLimit : 0;
-    MarkInitialPosition(pos.GameHistory[-1]);
+    MarkInitialPosition(pos);
     ResetClocks(program.Game);
     SetSideToMove(pos, kWhite);
     StartPlyCount(pos, kWhite);

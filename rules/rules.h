@@ -133,6 +133,10 @@ void StartPlyCount(Position& pos, Colour first);
 inline void MarkInitialPosition(Move& start) {
     start.Captured = kKing;
 }
+// The mark on a game that starts now, in the slot of the last move played (the start of a fresh history).
+inline void MarkInitialPosition(Position& pos) {
+    MarkInitialPosition(pos.GameHistory[pos.Ply]);
+}
 inline constexpr bool BeganAtInitialPosition(const Move& start) {
     return start.Piece == kNone && start.Captured == kKing;
 }

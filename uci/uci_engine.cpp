@@ -293,7 +293,7 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& words) {
     }
     PositionError.clear();
     // A game from the initial position carries the start mark that the book follows a game from.
-    if (startpos) MarkInitialPosition(next.GameHistory[next.Ply]);
+    if (startpos) MarkInitialPosition(next);
     if (i < words.size() && words[i] == "moves") {
         for (++i; i < words.size(); ++i) {
             std::optional<Move> move = ParseUciMove(next, words[i]);
