@@ -66,8 +66,7 @@ void StartGameRecord(GameRecord& r, const Position& pos, bool fromBoard) {
 }
 
 void NoteMover(GameRecord& r, const Position& pos, bool byProgram) {
-    const std::size_t side = pos.SideToMove & 1;
-    (byProgram ? r.ProgramPlayed : r.PlayerPlayed)[side] = true;
+    (byProgram ? r.ProgramPlayed : r.PlayerPlayed)[pos.SideToMove] = true;
 }
 
 std::string SanBeforeMove(Position& pos, const Move& m) {

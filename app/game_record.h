@@ -16,11 +16,11 @@ struct Program;
 struct GameRecord {
     PgnRecord Pgn{};
     // Who has moved for each colour in this game, for the White and Black tags.
-    std::array<bool, 2> ProgramPlayed{};
-    std::array<bool, 2> PlayerPlayed{};
+    ByColour<bool> ProgramPlayed{};
+    ByColour<bool> PlayerPlayed{};
     // A game taken up from the file keeps what it said that the program would not: the players' names of
     // another program's game, and a TimeControl tag that is none of ours while the setting is unchanged.
-    std::array<std::string, 2> KeptNames{};
+    ByColour<std::string> KeptNames{};
     std::string KeptTimeControl;
     TimeControl KeptControl = TimeControl::kNormal;
     double KeptSetting = 0.0;

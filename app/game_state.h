@@ -36,7 +36,7 @@ struct GameState {
     Move PlayerMove{};      // the player's move as parsed and found legal; Piece 0 = none
     Move LastPlayerMove{};  // the player's last played move, for the log line
     // What the search expects after the program's move; [0] is the ExpectedReply.
-    std::array<Move, kExpectedLineLength> ExpectedLine{};
+    Indexed<Move, kExpectedLineLength> ExpectedLine{};
     std::int16_t AnnouncedScore = 0;  // score of the program's last move, for "Matt in"
 
     bool AutoPlay = false;

@@ -51,7 +51,7 @@ void RubOut(Platform& p) {
 
 void ShowNameEnd(Platform& p, int x0, const std::string& name, int width) {
     PlaceCursor(p, x0, CursorRow(p));
-    WriteText(p, std::string_view(name).substr(name.size() - static_cast<std::size_t>(width)));
+    WriteText(p, std::string_view(name).substr(name.size() - ToSize(width)));
 }
 
 bool IsDigit(char c) {

@@ -91,9 +91,8 @@ GameMode PlayStep(Program& program, Step& step) {
     // The expected continuation ends at the first empty move of the line.
     bool ended = best[0].Piece == 0;
     for (int i = 1; i <= kExpectedLineLength; ++i) {
-        ended = ended || best[static_cast<std::size_t>(i)].Piece == 0;
-        g.ExpectedLine[static_cast<std::size_t>(i - 1)] =
-            ended ? NullMove : best[static_cast<std::size_t>(i)];
+        ended = ended || best[i].Piece == 0;
+        g.ExpectedLine[i - 1] = ended ? NullMove : best[i];
     }
     g.AnnouncedScore = program.Results.BestScore;
 

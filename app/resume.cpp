@@ -148,8 +148,8 @@ GameMode ResumeGame(Program& program, const PgnGameToResume& resumed) {
     g.ResumedGameEnded = game.Result != "*";
     // The clock of the side to move runs from now, as after any move; a game ended keeps both still.
     if (!game.Moves.empty() && !g.ResumedGameEnded) SwitchClock(p, program.Display, g, pos.GameSide);
-    const auto side = static_cast<std::size_t>(pos.GameSide & 1);
-    const bool programsTurn = program.Record.ProgramPlayed[side] && !program.Record.ProgramPlayed[side ^ 1];
+    const ByColour<bool>& played = program.Record.ProgramPlayed;
+    const bool programsTurn = played[pos.GameSide] && !played[OtherColour(pos.GameSide)];
     return programsTurn && !g.ResumedGameEnded ? GameMode::kProgramTurn : GameMode::kAwaitInput;
 }
 

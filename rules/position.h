@@ -57,6 +57,10 @@ inline constexpr Colour OtherColour(Colour colour) {
     return static_cast<Colour>(colour ^ 1);
 }
 
+// A table with one entry per colour, read only with a Colour.
+template <typename T>
+using ByColour = IndexedBy<T, Colour, 2>;
+
 // The 64 squares of the board in index order, a1, b1, ..., h8: `for (const Square square : AllSquares)`.
 inline constexpr std::array<Square, 64> AllSquares = [] {
     std::array<Square, 64> squares{};
