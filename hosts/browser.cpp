@@ -62,7 +62,7 @@ void BrowserHost::Pump(Platform& p) {
     std::int32_t tail = Shared.Tail.load(std::memory_order_relaxed);
     if (tail != head) InputTaken = true;
     while (tail != head) {
-        const auto at = static_cast<std::size_t>(tail & (kEventRingSize - 1)) * 4;
+        const int at = (tail & (kEventRingSize - 1)) * 4;
         TakeBrowserEvent(p, Shared.Events[at], Shared.Events[at + 1], Shared.Events[at + 2],
                          Shared.Events[at + 3]);
         ++tail;

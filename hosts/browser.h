@@ -27,7 +27,7 @@ struct BrowserShared {
     std::atomic<std::int32_t> Tail{0};        // events taken, counted by the program
     std::atomic<std::int32_t> FrameCount{0};  // frames written, times two; odd while one is being written
     std::int32_t FrameWidth = 0, FrameHeight = 0;
-    std::array<std::int32_t, kEventRingSize * 4> Events{};  // kind, a, b, modifiers or buttons
+    Indexed<std::int32_t, kEventRingSize * 4> Events{};  // kind, a, b, modifiers or buttons
     std::array<std::uint8_t, kMaxFrameBytes> Frame{};
     // The cells the frame shows, character and attribute byte each, row by row: the page reads the
     // screen's text from them (and the tests compare the frame with them).

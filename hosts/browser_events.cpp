@@ -23,8 +23,8 @@ void TakeBrowserEvent(Platform& p, std::int32_t kind, std::int32_t a, std::int32
     switch (static_cast<BrowserEvent>(kind)) {
         case BrowserEvent::kNamedKey: {
             const auto named = NamedKeys();
-            if (a < 0 || static_cast<std::size_t>(a) >= named.size()) return;
-            const NamedKey& k = named[static_cast<std::size_t>(a)];
+            if (a < 0 || ToSize(a) >= named.size()) return;
+            const NamedKey& k = named[ToSize(a)];
             const bool shiftTab = k.ScanCode == keys::kTab && shift;
             PushKey(p, k.ScanCode, shiftTab ? 0 : k.CharCode);
             return;

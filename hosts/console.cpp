@@ -412,8 +412,8 @@ void ConsoleHost::ShowTooSmall() {
                               L"(Please enlarge the console window to 80 x 25 or more.)"};
     const SHORT top = static_cast<SHORT>(info.srWindow.Top + std::max(0, Rows / 2 - 1));
     for (SHORT i = 0; i < 3; ++i) {
-        const DWORD length = static_cast<DWORD>(
-            std::min<std::size_t>(wcslen(lines[i]), static_cast<std::size_t>(std::max(1, Columns))));
+        const DWORD length =
+            static_cast<DWORD>(std::min<std::size_t>(wcslen(lines[i]), ToSize(std::max(1, Columns))));
         WriteConsoleOutputCharacterW(g_restore.Own, lines[i], length,
                                      COORD{info.srWindow.Left, static_cast<SHORT>(top + i)}, &done);
     }
@@ -473,10 +473,10 @@ void ConsoleHost::Paint(const Platform& p) {
     // The rows that changed, each written whole: one call a row keeps a repaint cheap.
     for (int row = 1; row <= kScreenRows; ++row) {
         bool changed = false;
-        std::array<CHAR_INFO, kScreenColumns> line{};
+        Indexed<CHAR_INFO, kScreenColumns> line{};
         for (int column = 1; column <= kScreenColumns; ++column) {
             const Cell cell = p.Screen.At(column, row);
-            Shown& shown = Screen[static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1)];
+            Shown& shown = Screen[(row - 1) * kScreenColumns + column - 1];
             if (!shown.Valid || !(shown.Value == cell)) changed = true;
             shown.Value = cell;
             shown.Valid = true;
@@ -484,7 +484,7 @@ void ConsoleHost::Paint(const Platform& p) {
                 TerminalCellOf(cell, font, PieceLetters ? PieceStyle::kFigures : Style, Glyphs.Loaded, false);
             if (PieceLetters && IsChessFigure(t.Char))
                 t = TerminalCellOf(cell, font, PieceStyle::kFigures, Glyphs.Loaded, true);
-            CHAR_INFO& c = line[static_cast<std::size_t>(column - 1)];
+            CHAR_INFO& c = line[column - 1];
             c.Char.UnicodeChar = static_cast<WCHAR>(t.Char);
             c.Attributes = AttributeOf(t);
         }

@@ -59,7 +59,7 @@ class ConsoleHost : public Host {
     bool PaintPending = false;
     bool Closing = false;  // the console is being closed: the program is asked to end
     std::int64_t LastPaintMs = -1000, LastReadMs = -1000;
-    std::array<Shown, kScreenColumns * kScreenRows> Screen{};
+    Indexed<Shown, kScreenColumns * kScreenRows> Screen{};
     ShownGlyphs Glyphs;
     int ShownCursorColumn = 0, ShownCursorRow = 0;
     int MouseX = -1, MouseY = -1, MouseButtons = 0;

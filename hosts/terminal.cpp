@@ -86,7 +86,7 @@ void WriteToTerminal(const char* text) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         text += n;
-        left -= static_cast<std::size_t>(n);
+        left -= ToSize(n);
     }
 }
 
@@ -221,8 +221,7 @@ void TerminalHost::ReadInput(Platform& p, int timeoutMs) {
             ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
             if (n > 0) {
                 std::size_t room = kMaxPending - std::min(kMaxPending, Pending.size());
-                Pending.insert(Pending.end(), buffer,
-                               buffer + std::min<std::size_t>(room, static_cast<std::size_t>(n)));
+                Pending.insert(Pending.end(), buffer, buffer + std::min(room, ToSize(n)));
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                 HungUp = true;  // the terminal is gone
             }
@@ -253,7 +252,7 @@ void TerminalHost::ReadInput(Platform& p, int timeoutMs) {
 bool TerminalHost::QuitKeyWaiting(const Platform& p) const {
     if (HungUp) return true;
     for (int i = 0; i < p.Keys.Count; ++i) {
-        const KeyPress k = p.Keys.Queue[static_cast<std::size_t>((p.Keys.Head + i) % kKeyQueueSize)];
+        const KeyPress k = p.Keys.Queue[(p.Keys.Head + i) % kKeyQueueSize];
         if ((k.ScanCode == 0 && k.CharCode == 0) || k.CharCode == keys::kCtrlC) return true;
     }
     return false;
@@ -379,7 +378,7 @@ void TerminalHost::Idle(Platform& p, int maxMs) {
 // --- Output ---------------------------------------------------------------------------------------
 
 int TerminalHost::PairOf(int foreground, int background) {
-    int& pair = Pairs[static_cast<std::size_t>(foreground)][static_cast<std::size_t>(background)];
+    int& pair = Pairs[foreground][background];
     if (pair < 0) {
         if (Colours < 8) {
             pair = 0;
@@ -405,7 +404,7 @@ void TerminalHost::Paint(const Platform& p) {
     for (int row = 1; row <= kScreenRows; ++row) {
         for (int column = 1; column <= kScreenColumns; ++column) {
             const Cell cell = p.Screen.At(column, row);
-            Shown& shown = Screen[static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1)];
+            Shown& shown = Screen[(row - 1) * kScreenColumns + column - 1];
             if (shown.Valid && shown.Value == cell) continue;
             shown.Value = cell;
             shown.Valid = true;

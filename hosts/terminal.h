@@ -66,9 +66,9 @@ class TerminalHost : public Host {
     bool HungUp = false;
     std::int64_t LastPaintMs = -1000, LastReadMs = -1000, IncompleteSinceMs = -1;
     std::vector<std::uint8_t> Pending;  // bytes read but not decoded yet
-    std::array<Shown, kScreenColumns * kScreenRows> Screen{};
+    Indexed<Shown, kScreenColumns * kScreenRows> Screen{};
     ShownGlyphs Glyphs;
-    std::array<std::array<int, 16>, 16> Pairs{};
+    Indexed<Indexed<int, 16>, 16> Pairs{};
     int ShownCursorColumn = 0, ShownCursorRow = 0;
     int MouseX = -1, MouseY = -1, MouseButtons = 0;
 };

@@ -8,18 +8,18 @@ namespace velmarik {
 namespace {
 
 // The pictures take the glyph codes 128-167, 226-245 in this order, ten each (two rows of five).
-constexpr std::array<int, 6> kCutOrder{6, 5, 4, 3, 2, 1};  // pawn, knight, bishop, rook, queen, king
+constexpr Indexed<int, 6> kCutOrder{6, 5, 4, 3, 2, 1};  // pawn, knight, bishop, rook, queen, king
 constexpr std::array<std::uint8_t, 8> kFrameGlyphs{128, 132, 133, 137, 148, 152, 153, 157};
 
 // White and black figures alike in the solid form; the cell's foreground gives the side.
-constexpr std::array<char32_t, 7> kFigures{U' ',      U'\u265A', U'\u265B', U'\u265C',
-                                           U'\u265D', U'\u265E', U'\u265F'};
-constexpr std::array<char, 7> kPieceLetters{' ', 'K', 'D', 'T', 'L', 'S', 'B'};
+constexpr Indexed<char32_t, 7> kFigures{U' ',      U'\u265A', U'\u265B', U'\u265C',
+                                        U'\u265D', U'\u265E', U'\u265F'};
+constexpr Indexed<char, 7> kPieceLetters{' ', 'K', 'D', 'T', 'L', 'S', 'B'};
 
 // Indexed by the mask of set quadrants: 1 top left, 2 top right, 4 bottom left, 8 bottom right.
-constexpr std::array<char32_t, 16> kQuadrants{
-    U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
-    U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
+constexpr Indexed<char32_t, 16> kQuadrants{U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C',
+                                           U'\u259E', U'\u259B', U'\u2597', U'\u259A', U'\u2590', U'\u259C',
+                                           U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
 
 int GlyphPosition(std::uint8_t code) {
     if (code >= 128 && code <= 167) return code - 128;
@@ -47,11 +47,11 @@ PieceGlyphPlace PieceGlyphOf(std::uint8_t code) {
     const int position = GlyphPosition(code);
     if (position < 0 || IsFrameGlyph(code)) return {};
     const int within = position % 10;
-    return {kCutOrder[static_cast<std::size_t>(position / 10)], within / 5, within % 5};
+    return {kCutOrder[position / 10], within / 5, within % 5};
 }
 
 char32_t ChessFigure(int kind) {
-    return kind >= 1 && kind <= 6 ? kFigures[static_cast<std::size_t>(kind)] : U' ';
+    return kind >= 1 && kind <= 6 ? kFigures[kind] : U' ';
 }
 
 char32_t TextPresentationSelector(char32_t ch) {
@@ -63,7 +63,7 @@ int QuadrantMask(const std::array<std::uint8_t, kMaxCellHeight>& glyph, int heig
     const int half = height / 2;
     int counts[4] = {0, 0, 0, 0};
     for (int k = 0; k < height; ++k) {
-        const std::uint8_t bits = glyph[static_cast<std::size_t>(k)];
+        const std::uint8_t bits = glyph[ToSize(k)];
         const int lower = k < half ? 0 : 2;
         counts[lower] += __builtin_popcount(bits & 0xF0u);
         counts[lower + 1] += __builtin_popcount(bits & 0x0Fu);
@@ -78,7 +78,7 @@ int QuadrantMask(const std::array<std::uint8_t, kMaxCellHeight>& glyph, int heig
 }
 
 char32_t QuadrantChar(int mask) {
-    return kQuadrants[static_cast<std::size_t>(mask & 15)];
+    return kQuadrants[mask & 15];
 }
 
 TerminalCell TerminalCellOf(Cell cell, const Font& font, PieceStyle style, bool glyphsLoaded, bool ascii) {
@@ -104,8 +104,7 @@ TerminalCell TerminalCellOf(Cell cell, const Font& font, PieceStyle style, bool 
     if (glyph) {
         const PieceGlyphPlace place = PieceGlyphOf(code);
         if (place.Row == kFigureRow && place.Column == kFigureColumn)
-            t.Char = ascii ? static_cast<char32_t>(kPieceLetters[static_cast<std::size_t>(place.Kind)])
-                           : ChessFigure(place.Kind);
+            t.Char = ascii ? static_cast<char32_t>(kPieceLetters[place.Kind]) : ChessFigure(place.Kind);
         return t;
     }
     char32_t ch = code == 0 ? U' ' : CodePage437[code];
@@ -117,18 +116,18 @@ TerminalCell TerminalCellOf(Cell cell, const Font& font, PieceStyle style, bool 
 
 int TerminalColour(int textColour, int colours) {
     textColour &= 15;
-    const Rgb& rgb = TextPalette[static_cast<std::size_t>(textColour)];
+    const Rgb& rgb = TextPalette[ToSize(textColour)];
     if (colours >= 0x1000000) return rgb.R << 16 | rgb.G << 8 | rgb.B;
     if (colours >= 256) {
         // xterm's colours 16-231 are a 6 x 6 x 6 cube, 232-255 a grey ramp from 8 in steps of 10.
-        constexpr std::array<int, 6> levels{0, 95, 135, 175, 215, 255};
+        constexpr Indexed<int, 6> levels{0, 95, 135, 175, 215, 255};
         int best = 16, bestDistance = 1 << 30;
         for (int i = 16; i < 256; ++i) {
             int r, g, b;
             if (i < 232) {
-                r = levels[static_cast<std::size_t>((i - 16) / 36)];
-                g = levels[static_cast<std::size_t>((i - 16) / 6 % 6)];
-                b = levels[static_cast<std::size_t>((i - 16) % 6)];
+                r = levels[(i - 16) / 36];
+                g = levels[(i - 16) / 6 % 6];
+                b = levels[(i - 16) % 6];
             } else {
                 r = g = b = 8 + 10 * (i - 232);
             }
@@ -151,9 +150,7 @@ bool TakeGlyphs(ShownGlyphs& shown, const Platform& p) {
     shown.Glyphs = font.Glyphs;
     shown.Loaded = false;
     for (int code = 128; code < 246; ++code)
-        if (font.Glyphs[static_cast<std::size_t>(code)] !=
-            p.Video.Base.Glyphs[static_cast<std::size_t>(code)])
-            shown.Loaded = true;
+        if (font.Glyphs[code] != p.Video.Base.Glyphs[code]) shown.Loaded = true;
     return true;
 }
 

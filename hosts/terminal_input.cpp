@@ -144,15 +144,14 @@ std::size_t DecodeCsi(Bytes b, bool more, TerminalEvent& e) {
     }
     std::uint8_t marker = 0;
     if (b[i] >= '<' && b[i] <= '?') marker = b[i++];
-    std::array<int, 4> params{};
+    Indexed<int, 4> params{};
     int count = 0;
     bool any = false;
     for (; i < n; ++i) {
         std::uint8_t c = b[i];
         if (IsDigit(c)) {
-            if (count < static_cast<int>(params.size()) && params[static_cast<std::size_t>(count)] < 100000)
-                params[static_cast<std::size_t>(count)] =
-                    params[static_cast<std::size_t>(count)] * 10 + (c - '0');
+            if (count < static_cast<int>(params.size()) && params[count] < 100000)
+                params[count] = params[count] * 10 + (c - '0');
             any = true;
         } else if (c == ';' || c == ':') {
             ++count;
@@ -251,8 +250,8 @@ std::size_t DecodeTerminalInput(Bytes b, bool more, TerminalEvent& e) {
     const int length = Utf8Length(c);
     if (length > 0) {
         std::size_t have = 1;
-        while (have < n && have < static_cast<std::size_t>(length) && (b[have] & 0xC0) == 0x80) ++have;
-        if (have == static_cast<std::size_t>(length)) {
+        while (have < n && have < ToSize(length) && (b[have] & 0xC0) == 0x80) ++have;
+        if (have == ToSize(length)) {
             char32_t cp = c & (0x7F >> length);
             for (std::size_t k = 1; k < have; ++k) cp = cp << 6 | (b[k] & 0x3F);
             e = KeyOf(TextKey(cp));

@@ -278,7 +278,7 @@ bool WindowHost::ReadWindowPixels(PixelImage& image) const {
     if (SDL_GetRendererOutputSize(Renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
     image.Width = w;
     image.Height = h;
-    image.Pixels.assign(static_cast<std::size_t>(w * h), Rgb{});
+    image.Pixels.assign(ToSize(w * h), Rgb{});
     return SDL_RenderReadPixels(Renderer, nullptr, SDL_PIXELFORMAT_RGB24, image.Pixels.data(), w * 3) == 0;
 }
 
