@@ -212,14 +212,6 @@ std::size_t DecodeSs3(Bytes b, bool more, TerminalEvent& e) {
     return i + 1;
 }
 
-// The length of the UTF-8 sequence that this lead byte starts, 0 when it starts none.
-int Utf8Length(std::uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 }  // namespace
 
 std::size_t DecodeTerminalInput(Bytes b, bool more, TerminalEvent& e) {

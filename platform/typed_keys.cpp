@@ -37,14 +37,6 @@ std::optional<KeyPress> AltKey(int ch) {
     return Key(scan, 0);
 }
 
-// The length of the UTF-8 sequence that this lead byte starts, 0 when it starts none.
-int Utf8Length(std::uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 }  // namespace
 
 std::uint8_t AltScanCode(int ch) {
@@ -110,6 +102,13 @@ std::optional<KeyPress> EightBitMetaKey(char32_t ch) {
 std::optional<KeyPress> TextKey(char32_t ch) {
     if (const std::optional<KeyPress> alt = EightBitMetaKey(ch)) return alt;
     return CharacterKey(ch);
+}
+
+int Utf8Length(std::uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
 }
 
 std::size_t DecodeUtf8(std::span<const std::uint8_t> bytes, char32_t& ch) {

@@ -31,6 +31,10 @@ std::optional<KeyPress> EightBitMetaKey(char32_t ch);
 // the key that CharacterKey gives.
 std::optional<KeyPress> TextKey(char32_t ch);
 
+// The length of the UTF-8 sequence that this lead byte starts, 0 when it starts none (a continuation
+// byte, an overlong lead, a lead past U+10FFFF).
+int Utf8Length(std::uint8_t lead);
+
 // The first character of UTF-8 `bytes` into `ch`, and how many bytes it took: 0 for no bytes, 1 (with no
 // character, `ch` = 0) for a byte that starts no complete, well-formed character.
 std::size_t DecodeUtf8(std::span<const std::uint8_t> bytes, char32_t& ch);
