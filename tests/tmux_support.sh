@@ -11,6 +11,11 @@ tmux_deadline="${VELMARIK_TMUX_DEADLINE:-60}"
 work="$(mktemp -d)"
 sock="$work/tmux.sock"
 tm() { tmux -S "$sock" -f /dev/null "$@"; }
+# The usual way out of a test: its tmux server stopped and its directory gone (trap tmux_cleanup EXIT).
+tmux_cleanup() {
+  tm kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
 
 fail() {
   echo "FAIL: $*"

@@ -10,11 +10,7 @@ command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 
 # shellcheck source=tests/tmux_support.sh
 source "$(dirname "$0")/../tmux_support.sh"
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap tmux_cleanup EXIT
 
 # A click as xterm's SGR mouse reports give it: press and release in one cell.
 click() { tm send-keys -t run -l $'\e[<0;'"$1;$2"$'M\e[<0;'"$1;$2"'m'; }

@@ -13,11 +13,7 @@ extract="$(command -v pgn-extract || echo /usr/games/pgn-extract)"
 
 # shellcheck source=tests/tmux_support.sh
 source "$(dirname "$0")/../tmux_support.sh"
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap tmux_cleanup EXIT
 game="$work/game"
 mkdir -p "$game"
 

@@ -9,11 +9,7 @@ command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 
 # shellcheck source=tests/tmux_support.sh
 source "$(dirname "$0")/../tmux_support.sh"
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap tmux_cleanup EXIT
 
 # Starts the probe in a fresh pane that records the terminal settings before and after it.
 start() {

@@ -12,11 +12,7 @@ command -v tmux >/dev/null || { echo "skipped: tmux is not installed"; exit 77; 
 
 # shellcheck source=tests/tmux_support.sh
 source "$(dirname "$0")/../tmux_support.sh"
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap tmux_cleanup EXIT
 
 mkdir -p "$work/game"
 : >"$work/game/Drucker.txt"
