@@ -2,9 +2,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +46,30 @@ class TempDir : public ::testing::Test {
     bool Exists(const std::string& relative) const { return std::filesystem::exists(PathOf(relative)); }
 
     std::string Dir;
+};
+
+// A full disk, for as long as it lives: files of this process may grow to `bytes` and no further, and a write
+// past it fails with EFBIG instead of raising SIGXFSZ. `Set` says whether the limit took.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) : Previous(std::signal(SIGXFSZ, SIG_IGN)) {
+        if (getrlimit(RLIMIT_FSIZE, &Before) != 0) return;
+        rlimit limit = Before;
+        limit.rlim_cur = bytes;
+        Set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        if (Set) setrlimit(RLIMIT_FSIZE, &Before);
+        std::signal(SIGXFSZ, Previous);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool Set = false;
+
+  private:
+    rlimit Before{};
+    void (*Previous)(int);
 };
 
 }  // namespace velmarik::test

@@ -108,16 +108,12 @@ TEST_F(GameLogFile, ALineIsWrittenWholeOrNotAtAll) {
     const LogLine line{2, kE2E4, kE7E5, kBlack, -38, 5, 20, 12.3};
     ASSERT_TRUE(WriteLogLine(log, line)) << log.Error;
     const std::string written = Get("partie.txt");
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlim_t before = limit.rlim_cur;
-    limit.rlim_cur = written.size() + 20;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool fitted = WriteLogLine(log, line);
-    limit.rlim_cur = before;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    std::signal(SIGXFSZ, previous);
+    bool fitted = true;
+    {
+        const test::FileSizeLimit full(written.size() + 20);
+        ASSERT_TRUE(full.Set);
+        fitted = WriteLogLine(log, line);
+    }
     EXPECT_FALSE(fitted);
     EXPECT_EQ(log.Error, PathOf("partie.txt") + ": File too large");
     EXPECT_EQ(Get("partie.txt"), written);

@@ -3,13 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -210,17 +208,13 @@ TEST_F(PgnFile, AWriteCutShortLeavesNothingThatCostsAnotherGame) {
     ASSERT_TRUE(FlushPgnRecord(mine)) << mine.Error;
     const std::string written = Get("partie.pgn");
 
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlim_t hard = limit.rlim_cur;
-    limit.rlim_cur = written.size() + 3;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    AddPgnMove(mine, "Bb5");
-    const bool flushed = FlushPgnRecord(mine);
-    limit.rlim_cur = hard;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    std::signal(SIGXFSZ, previous);
+    bool flushed = true;
+    {
+        const test::FileSizeLimit full(written.size() + 3);
+        ASSERT_TRUE(full.Set);
+        AddPgnMove(mine, "Bb5");
+        flushed = FlushPgnRecord(mine);
+    }
     EXPECT_FALSE(flushed);
     EXPECT_EQ(mine.Error, PathOf("partie.pgn") + ": File too large");
     EXPECT_EQ(Get("partie.pgn"), written) << "the part that fitted is taken back";
