@@ -95,7 +95,7 @@ void BrowserHost::Present(const Platform& p) {
     Shared.FrameCount.store(count + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     int width = 0, height = 0;
-    RenderScreenRgba(p, u.Blink(), Shared.Frame, width, height);
+    RenderScreenRgba(p, u.Blink, Shared.Frame, width, height);
     for (std::size_t i = 0; i < p.Screen.Cells.size(); ++i) {
         Shared.FrameCells[2 * i] = p.Screen.Cells[i].Char;
         Shared.FrameCells[2 * i + 1] = p.Screen.Cells[i].Attr;

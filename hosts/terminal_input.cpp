@@ -244,8 +244,8 @@ std::size_t DecodeTerminalInput(Bytes b, bool more, TerminalEvent& e) {
         std::size_t have = 1;
         while (have < n && have < ToSize(length) && (b[have] & 0xC0) == 0x80) ++have;
         if (have == ToSize(length)) {
-            char32_t cp = c & (0x7F >> length);
-            for (std::size_t k = 1; k < have; ++k) cp = cp << 6 | (b[k] & 0x3F);
+            char32_t cp = 0;
+            DecodeUtf8(b.first(have), cp);
             e = KeyOf(TextKey(cp));
             return have;
         }

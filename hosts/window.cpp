@@ -269,7 +269,7 @@ void WindowHost::Present(const Platform& p) {
     if (!u.Changed) return;
     if (u.PointerChanged) SDL_ShowCursor(u.Pointer ? SDL_DISABLE : SDL_ENABLE);
     LastPaintMs = now;
-    Paint(p, u.Blink());
+    Paint(p, u.Blink);
 }
 
 bool WindowHost::ReadWindowPixels(PixelImage& image) const {

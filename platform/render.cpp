@@ -134,13 +134,16 @@ bool SaveScreenPng(const Platform& p, const std::string& path) {
 
 PictureUpdate TakePicture(ShownPicture& shown, const Platform& p, std::int64_t nowMs) {
     PictureUpdate u;
-    u.Phase = static_cast<int>((nowMs / kCursorHalfPeriodMs) % 2 == 0) |
-              static_cast<int>((nowMs / kBlinkHalfPeriodMs) % 2 == 0) << 1;
+    // Bit 0 the cursor's on half, bit 1 the characters' on half.
+    const int phase = static_cast<int>((nowMs / kCursorHalfPeriodMs) % 2 == 0) |
+                      static_cast<int>((nowMs / kBlinkHalfPeriodMs) % 2 == 0) << 1;
     u.Pointer = PointerVisible(p);
     const int cursor = p.Screen.CursorRow * 256 + p.Screen.CursorColumn;
-    for (const Cell& c : p.Screen.Cells) u.Blinking |= (c.Attr & 0x80) != 0;
+    bool blinking = false;
+    for (const Cell& c : p.Screen.Cells) blinking |= (c.Attr & 0x80) != 0;
+    u.Blink = {(phase & 1) != 0, blinking && (phase & 2) == 0};
     // The cursor blinks always; the character blink matters only when a cell blinks.
-    const int shownPhase = u.Phase & (u.Blinking ? 3 : 1);
+    const int shownPhase = phase & (blinking ? 3 : 1);
     u.PointerChanged = !shown.Painted || u.Pointer != shown.Pointer;
     u.Changed =
         u.PointerChanged || p.Screen.Cells != shown.Cells || p.Video.Loaded.Glyphs != shown.Glyphs ||

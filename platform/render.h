@@ -77,10 +77,7 @@ struct PictureUpdate {
     bool Changed = false;         // the picture differs from the one shown, which `shown` now records
     bool PointerChanged = false;  // the pointer was shown or hidden (or nothing was shown before)
     bool Pointer = false;         // the pointer is shown
-    bool Blinking = false;        // some cell blinks
-    int Phase = 0;                // bit 0 the cursor's on half, bit 1 the characters' on half, at `nowMs`
-    // The phase to draw the picture in.
-    BlinkPhase Blink() const { return {(Phase & 1) != 0, Blinking && (Phase & 2) == 0}; }
+    BlinkPhase Blink{};           // the phase to draw the picture in, at `nowMs`
 };
 PictureUpdate TakePicture(ShownPicture& shown, const Platform& p, std::int64_t nowMs);
 // Not in the browser build, which has no libpng.
