@@ -77,10 +77,9 @@ bool GameHooks::AtNodeInterval(std::uint64_t nodes) {
     // Held to the node rate: the host waits (a scripted one moves its clock on) until these nodes are due,
     // a little at a time so that keys are still read.
     if (Owner.Game.NodesPerSecond > 0) {
-        constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
-        const std::int64_t elapsed = (TimeOfDayMs(Owner.Machine) - StartMs + kDayMs) % kDayMs;
+        const std::int64_t elapsed = MsSince(Owner.Machine, StartMs);
         const std::int64_t wait = NodeRateWaitMs(nodes, elapsed, Owner.Game.NodesPerSecond);
-        if (wait > 0) Owner.Frontend.Sleep(Owner.Machine, static_cast<int>(std::min<std::int64_t>(wait, 20)));
+        if (wait > 0) Wait(Owner.Machine, static_cast<int>(std::min<std::int64_t>(wait, 20)));
     }
     return Owner.Game.Stopping;
 }

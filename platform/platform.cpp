@@ -237,6 +237,10 @@ std::int64_t TimeOfDayMs(const Platform& p) {
     return t < 0 ? t + kDayMs : t;
 }
 
+std::int64_t MsSince(const Platform& p, std::int64_t startOfDayMs) {
+    return (TimeOfDayMs(p) - startOfDayMs + kDayMs) % kDayMs;
+}
+
 ClockReading ReadClock(const Platform& p) {
     std::int64_t t = TimeOfDayMs(p);
     ClockReading r;

@@ -176,7 +176,9 @@ struct ClockReading {
 };
 ClockReading ReadClock(const Platform& p);
 std::int64_t TimeOfDayMs(const Platform& p);  // 0 .. 86399999
-void StartRealClock(Platform& p);             // local time now, monotonic from here on
+// The milliseconds from `startOfDayMs` (a TimeOfDayMs reading) to now, across midnight: 0 .. 86399999.
+std::int64_t MsSince(const Platform& p, std::int64_t startOfDayMs);
+void StartRealClock(Platform& p);  // local time now, monotonic from here on
 void AdvanceClock(Platform& p, std::int64_t milliseconds);
 void SetTimeOfDay(Platform& p, int hour, int minute, int second);  // for tests: from now on
 std::int64_t MonotonicMs();
