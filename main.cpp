@@ -1,6 +1,6 @@
 // Reads the command line and wires one host to the program: the terminal (no option), a window
 // (--window), the UCI engine (--uci, or a first line "uci" on an input that is no terminal), or one of the
-// measuring commands (perft, bench).
+// measuring commands (perft, bench, pgn).
 #include <charconv>
 #include <csignal>
 #include <cstdio>

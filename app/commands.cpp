@@ -12,6 +12,7 @@
 #include "display/layout.h"
 #include "display/move_list.h"
 #include "rules/rules.h"
+#include "rules/san.h"
 
 namespace velmarik {
 
@@ -104,7 +105,7 @@ void TakeBackPly(Program& program, bool keepMoveList) {
 void ReplayPly(Program& program) {
     Position& pos = program.Pos;
     if (pos.Ply >= -1 || pos.GameHistory[pos.Ply + 1].Piece == 0) return;
-    std::string san = SanBeforeMove(pos, pos.GameHistory[pos.Ply + 1]);
+    std::string san = ToSan(pos, pos.GameHistory[pos.Ply + 1]);
     MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
     ClearExpectedReply(program.Game);
     UpdateBoard(program.Machine, program.Display, pos);

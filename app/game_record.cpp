@@ -5,10 +5,7 @@
 #include "app/clocks.h"
 #include "app/play_move.h"
 #include "app/program.h"
-#include "display/console.h"
-#include "display/layout.h"
 #include "rules/fen.h"
-#include "rules/san.h"
 
 namespace velmarik {
 
@@ -67,10 +64,6 @@ void StartGameRecord(GameRecord& r, const Position& pos, bool fromBoard) {
 
 void NoteMover(GameRecord& r, const Position& pos, bool byProgram) {
     (byProgram ? r.ProgramPlayed : r.PlayerPlayed)[pos.SideToMove] = true;
-}
-
-std::string SanBeforeMove(Position& pos, const Move& m) {
-    return ToSan(pos, m);
 }
 
 void RecordMove(Program& program, std::string san) {

@@ -30,8 +30,6 @@ struct GameRecord {
 void StartGameRecord(GameRecord& r, const Position& pos, bool fromBoard);
 // Who is about to move for the side to move: the program (PlayStep) or the player.
 void NoteMover(GameRecord& r, const Position& pos, bool byProgram);
-// The SAN of a move about to be made; the position is still the one before it, at the game level.
-std::string SanBeforeMove(Position& pos, const Move& m);
 // After the move was made: it goes into the record with the result the position now shows, and the
 // file is brought up to date.
 void RecordMove(Program& program, std::string san);

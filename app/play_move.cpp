@@ -12,7 +12,9 @@
 #include "display/layout.h"
 #include "display/move_list.h"
 #include "input/entry.h"
+#include "platform/open_file.h"
 #include "rules/rules.h"
+#include "rules/san.h"
 #include "search/search.h"
 
 namespace velmarik {
@@ -34,8 +36,6 @@ constexpr std::array<FileReason, 5> kFileReasons{{{ENOENT, "fehlt"},
                                                   {EPERM, "kein Zugriff"},
                                                   {ENOSPC, "Platte voll"},
                                                   {EROFS, "schreibgesch\x81tzt"}}};
-constexpr std::string_view kNotRegular = ": keine normale Datei";
-
 }  // namespace
 
 PlayerEntry ParsePlayerMove(Program& program) {
@@ -93,7 +93,7 @@ bool PlayerMoveLegalNow(const GameState& g, Position& pos) {
 }
 
 std::string FileMessage(std::string text) {
-    bool ours = text.ends_with(kNotRegular);
+    bool ours = text.ends_with(std::string(": ") + kNotRegularText);
     for (const FileReason& reason : kFileReasons) {
         const std::string system = std::string(": ") + std::strerror(reason.Errno);
         if (!ours && text.ends_with(system)) {
@@ -119,9 +119,11 @@ std::string FileMessage(std::string text) {
 void ShowAfterMove(Platform& p, Position& pos, const GameState& g, std::string_view text) {
     ClearMessageLine(p);
     ShowMessage(p, text.substr(0, kMessageWidth));
-    if (AnnouncementOf(pos, g).empty()) return;
+    const std::string announcement = AnnouncementOf(pos, g);
+    if (announcement.empty()) return;
     Wait(p, kOverAnnouncementMs);
-    AnnounceGameState(p, pos, g);
+    ClearMessageLine(p);
+    ShowMessage(p, announcement);
 }
 
 void ShowFailure(Platform& p, Position& pos, const GameState& g, const std::string& path, std::string text) {
@@ -147,7 +149,7 @@ void PlayPlayerMove(Program& program) {
 void PlayMove(Program& program, const Move& m) {
     Platform& p = program.Machine;
     Position& pos = program.Pos;
-    std::string san = SanBeforeMove(pos, m);
+    std::string san = ToSan(pos, m);
     const bool printed = ListAndPrintMove(p, program.Display, pos.PlyCount, m);
     MakeMove(pos, m);
     Beep(p, program.Display);

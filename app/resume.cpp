@@ -42,8 +42,7 @@ bool WholeNumber(std::string_view text, int& value) {
 // The players as the tags name them: the program's side, the player's, or a name of another program's
 // game, which stays.
 void TakePlayers(GameRecord& r, GameState& g, const PgnGameCheck& game) {
-    bool ours[2] = {false, false};
-    bool theirs[2] = {false, false};
+    ByColour<bool> ours{}, theirs{};
     for (const Colour s : {kWhite, kBlack}) {
         const std::string name = PgnTagValue(game, s == kWhite ? "White" : "Black");
         ours[s] = name == kPgnProgram;
@@ -53,7 +52,7 @@ void TakePlayers(GameRecord& r, GameState& g, const PgnGameCheck& game) {
         r.KeptNames[s] = ours[s] || theirs[s] ? std::string() : name;
     }
     // Both sides the player's: the moves were all entered, so the program answers none.
-    g.Search.Multi = theirs[0] && theirs[1];
+    g.Search.Multi = theirs[kWhite] && theirs[kBlack];
 }
 
 }  // namespace

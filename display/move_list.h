@@ -19,7 +19,7 @@ inline std::string_view PrinterFailure(const Platform& p) {
 
 // Lists the move played after `ply` plies of the game and prints it when PrinterOn is set. A printer
 // that cannot be written switches PrinterOn off and says so in the message line; then false, so that a
-// caller that rewrites the message line afterwards can show kPrinterFailedMessage again.
+// caller that rewrites the message line afterwards can show PrinterFailure(p) again.
 bool ListAndPrintMove(Platform& p, DisplayState& d, int ply, const Move& move);
 // Takes the move played after `ply` plies off the list again, as a take back does: a move at an odd ply
 // (Black's, in a game from the start) leaves its place on the last line blank, and a move of White's, which

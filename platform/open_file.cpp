@@ -105,7 +105,7 @@ File OpenRegularFile(const std::string& path, int flags, const std::string& name
             error = name + ": " + kForeignLinkText;
             break;
         case OpenRefusal::kNotRegular:
-            error = name + ": keine normale Datei";
+            error = name + ": " + kNotRegularText;
             break;
     }
     return std::move(opened.Handle);

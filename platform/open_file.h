@@ -78,6 +78,8 @@ File OpenRegularFile(const std::string& path, int flags, const std::string& name
 
 // What a file reached through another user's link in a shared folder is refused with.
 inline constexpr const char* kForeignLinkText = "fremder Link";
+// What a file that is not a regular one (a folder, a device, a pipe) is refused with.
+inline constexpr const char* kNotRegularText = "keine normale Datei";
 // "<name>: <text of errnum>".
 std::string SystemErrorText(const std::string& name, int errnum);
 
