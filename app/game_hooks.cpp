@@ -23,8 +23,7 @@ constexpr std::uint64_t kServiceInterval = 256;
 GameHooks::GameHooks(Program& program) : Owner(program), StartMs(TimeOfDayMs(program.Machine)) {
     InputWaiting = &program.Machine.InputWaiting;
     NodeInterval = kServiceInterval;
-    if (program.Game.NodesPerSecond > 0)
-        NodeInterval = std::min(NodeInterval, NodeRateInterval(program.Game.NodesPerSecond));
+    NodeInterval = CapToNodeRate(NodeInterval, program.Game.NodesPerSecond);
 }
 
 InputPoll GameHooks::PollInput() {

@@ -12,6 +12,11 @@ inline std::uint64_t NodeRateInterval(std::uint32_t nodesPerSecond) {
     return std::max<std::uint64_t>(1, nodesPerSecond / 100);
 }
 
+// `interval` held to at most the rate's interval; unchanged with no limit (0).
+inline std::uint64_t CapToNodeRate(std::uint64_t interval, std::uint32_t nodesPerSecond) {
+    return nodesPerSecond > 0 ? std::min(interval, NodeRateInterval(nodesPerSecond)) : interval;
+}
+
 // The milliseconds to wait now, after `nodes` in `elapsedMs`, for the rate to hold; 0 for no limit.
 inline std::int64_t NodeRateWaitMs(std::uint64_t nodes, std::int64_t elapsedMs,
                                    std::uint32_t nodesPerSecond) {

@@ -26,12 +26,17 @@ inline constexpr std::int16_t kMateLimit = 28800;
 inline constexpr std::int16_t MatedScore(int ply) {
     return static_cast<std::int16_t>(kMatePerPly * ply - kMateBase);
 }
+// The plies to the mate that a mate score stands for, rounded to the nearest ply; 0 when the mate is on the
+// board.
+inline constexpr int MatePlies(int score) {
+    const int magnitude = score < 0 ? -score : score;
+    const int numerator = kMateBase - magnitude + kMatePerPly / 2;
+    return numerator > 0 ? numerator / kMatePerPly : 0;
+}
 // The moves to the mate that a mate score stands for, rounded to the nearest ply: positive when the side of
 // the score mates (its next move counted), negative when it is mated, 0 when the mate is on the board.
 inline constexpr int MateInMoves(int score) {
-    const int magnitude = score < 0 ? -score : score;
-    const int numerator = kMateBase - magnitude + kMatePerPly / 2;
-    const int plies = numerator > 0 ? numerator / kMatePerPly : 0;
+    const int plies = MatePlies(score);
     if (plies == 0) return 0;
     if (score > 0) return (plies + 1) / 2;
     return plies < 2 ? -1 : -(plies / 2);

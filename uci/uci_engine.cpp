@@ -50,8 +50,7 @@ class UciEngine::Hooks : public SearchHooks {
         // A node limit below the usual interval is looked at when it is reached.
         NodeInterval =
             engine.NodeLimit > 0 ? std::min(kDeadlineInterval, engine.NodeLimit) : kDeadlineInterval;
-        if (engine.NodesPerSecond > 0)
-            NodeInterval = std::min(NodeInterval, NodeRateInterval(engine.NodesPerSecond));
+        NodeInterval = CapToNodeRate(NodeInterval, engine.NodesPerSecond);
     }
 
     // The GUI's lines are handled here, none is left as an entry for the search.
@@ -70,8 +69,7 @@ class UciEngine::Hooks : public SearchHooks {
     bool AtNodeInterval(std::uint64_t nodes) override {
         // The next look lands on the node limit itself, so that the search ends on it.
         if (Engine.NodeLimit > nodes) NodeInterval = std::min(kDeadlineInterval, Engine.NodeLimit - nodes);
-        if (Engine.NodesPerSecond > 0)
-            NodeInterval = std::min(NodeInterval, NodeRateInterval(Engine.NodesPerSecond));
+        NodeInterval = CapToNodeRate(NodeInterval, Engine.NodesPerSecond);
         return Engine.LimitReached(nodes);
     }
 
@@ -528,7 +526,7 @@ void UciEngine::CompleteMateLine() {
     // rest. Only for the last few plies: further on, the search would cost more than the line is worth.
     constexpr int kLongestRest = 5;
     if (CompletedDepth == 0 || std::abs(CompletedScore) < kMateLimit) return;
-    const int plies = (kMateBase - std::abs(CompletedScore) + kMatePerPly / 2) / kMatePerPly;
+    const int plies = MatePlies(CompletedScore);
     int length = 0;
     while (length < kMaxSearchPly && Completed[length].Piece != 0) ++length;
     if (length == 0 || length >= plies || plies - length > kLongestRest || plies > kMaxSearchPly) return;
