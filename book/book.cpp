@@ -1,4 +1,4 @@
-// The opening book, walked byte by byte through the file.
+// The opening book: read whole when it is opened, then walked byte by byte in memory.
 #include "book/book.h"
 
 #include <fcntl.h>
@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -95,15 +94,6 @@ int ReadBookByte(BookState& book, std::int32_t position) {
     return book.Bytes[ToSize(position)];
 }
 
-namespace {
-
-// The byte after the one read last, which is at BookPosition - 1.
-int ReadNextBookByte(BookState& book) {
-    return ReadBookByte(book, book.BookPosition);
-}
-
-}  // namespace
-
 void StepBackOverEntry(BookState& book) {
     int count = 0;
     do {
@@ -135,7 +125,7 @@ void SkipBookEntry(BookState& book, bool wrap) {
         if ((b & kHasChildren) != 0) ++count;
         if (b >= kLastSibling) --count;
         ++book.BookPosition;
-        b = ReadNextBookByte(book);
+        b = ReadBookByte(book, book.BookPosition);
         if (b < 0) return;
     } while (count != 0);
     if (wrap && b == kNeverChosen) BackToFirstSibling(book);

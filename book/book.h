@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +46,9 @@ inline constexpr std::string_view kBookFileName = "OPENING.BOK";
 // or /proc/self/exe when it is empty), else in the installed data folder; "" when there is none.
 std::string FindBookFile(std::string_view executablePath);
 
-// Opens `path` for the rest of the run. The book is on when it is a regular file whose first byte is 0xFF;
-// otherwise it is off, silently, but for a file larger than kLargestBook, which sets Error. Seeds the
-// random choice from the time of day.
+// Reads the file at `path` whole, as the book for the rest of the run. The book is on when it is a regular
+// file whose first byte is 0xFF; otherwise it is off, silently, but for a file larger than kLargestBook,
+// which sets Error. Seeds the random choice from the time of day.
 void OpenBook(BookState& bk, const std::string& path);
 void SeedBookRandom(BookState& book, std::uint32_t seed);
 

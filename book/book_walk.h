@@ -1,4 +1,4 @@
-// The steps of the walk through the book file, for the book's own code and its tests.
+// The steps of the walk through the book's bytes, for the book's own code and its tests.
 #pragma once
 
 #include "book/book.h"
@@ -13,7 +13,7 @@ struct BookWalk {
     bool Found = false;
 };
 
-// The byte at `position`, read after positioning the file there. On a failure the book is switched off,
+// The byte at `position` of the bytes read when the book was opened. On a failure the book is switched off,
 // Error is set, and -1 is returned; every step below stops on it.
 int ReadBookByte(BookState& book, std::int32_t position);
 
