@@ -180,9 +180,7 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string& error) {
     if (fields[1] != "w" && fields[1] != "b") {
         return Fail(error, "side to move must be 'w' or 'b', not '" + std::string(fields[1]) + "'");
     }
-    fresh.SideToMove = fields[1] == "w" ? kWhite : kBlack;
-    fresh.Opponent = fresh.SideToMove == kWhite ? kBlack : kWhite;
-    fresh.GameSide = fresh.SideToMove;
+    SetSideToMove(fresh, fields[1] == "w" ? kWhite : kBlack);
     int halfmoves = 0;
     int fullmoves = 1;
     if (split.Count > 4 && !ParseCount(fields[4], 0, kMaxHalfmoveClock, halfmoves)) {

@@ -140,8 +140,7 @@ void DiscardRedoMoves(Position& pos) {
 
 void PlayAndCommitMove(Position& pos, const Move& move) {
     if (pos.Ply < -1) DiscardRedoMoves(pos);
-    pos.GameHistory[pos.Ply + 1] = move;
-    MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
+    MakeMove(pos, StageNextMove(pos, move));
     CommitMove(pos);
 }
 

@@ -206,7 +206,7 @@ MoveList ListGameMoves(const Position& pos);
 bool IsMovePossible(const Position& pos, const Move& move);
 int CastlingRights(const Position& pos, Colour colour);  // 1 queen side, 2 king side
 // CastlingRights with the history scan starting at GameHistory[lastPly] instead of [Ply - 1]; the game level
-// passes Ply (its last move played) without raising Ply first.
+// passes Ply (its last move played).
 int CastlingRightsAt(const Position& pos, Colour colour, int lastPly);
 // The rights of `colour` that `move` takes for good (bits as CastlingRights): a move onto the king's or a
 // rook's home square, which the history scan reads as the king or that rook having moved.

@@ -27,8 +27,7 @@ std::string CheckSuffix(Position& pos, const Move& move) {
     // Made in the slot above the last move, so the generator sees it as the last move played; the slot may
     // hold a move to replay, which is kept.
     const Move saved = pos.GameHistory[pos.Ply + 1];
-    pos.GameHistory[pos.Ply + 1] = move;
-    MakeMove(pos, pos.GameHistory[pos.Ply + 1]);
+    MakeMove(pos, StageNextMove(pos, move));
     std::string suffix;
     if (InCheck(pos)) {
         LegalMoves replies;
