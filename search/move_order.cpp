@@ -330,11 +330,7 @@ void RecordBestLine(SearchContext& c, NodeState& n) {
     line[ply] = c.Pos.GameHistory[ply];
     if (ply == 0) {
         c.Results.BestScore = n.Best;
-        if (c.Inputs.Thinking) {
-            c.Hooks.OnLine({.Line = c.Results.BestLine,
-                            .Score = c.Results.BestScore,
-                            .Depth = c.Results.IterationDepth});
-        }
+        if (c.Inputs.Thinking) ReportBestLine(c.Hooks, c.Results);
     }
 }
 

@@ -39,10 +39,7 @@ void SearchBestMove(Position& pos, EvalTables& eval, SearchResults& results, con
         ++results.IterationDepth;
         SearchIteration(c, -kRootWindow, kRootWindow);
         if (c.StopSearch) return;
-        hooks.OnLine({.Line = results.BestLine,
-                      .Score = results.BestScore,
-                      .Depth = results.IterationDepth,
-                      .IterationEnd = true});
+        ReportBestLine(hooks, results, true);
         // A stop that came during the first iteration waited for its end.
         if (c.HardStop) return;
         if (IterationTimeUp(c)) return;
@@ -133,9 +130,7 @@ void HandleInputDuringSearch(SearchContext& c) {
                 MovesEqual(entry.PlayerMove, pos.GameHistory[pos.Ply + 1])) {
                 c.StopSearch = false;
                 entry = hooks.ReactToEntry(EntryReaction::kPonderHit);
-                hooks.OnLine({.Line = c.Results.BestLine,
-                              .Score = c.Results.BestScore,
-                              .Depth = c.Results.IterationDepth});
+                ReportBestLine(hooks, c.Results);
             }
         }
         c.InputMayBeSet = !entry.Empty;

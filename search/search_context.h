@@ -59,6 +59,15 @@ struct SearchContext {
     std::uint64_t NextNodeCheck = 0;
 };
 
+// Tells the hooks the best line so far with its score and iteration; `iterationEnd` when the iteration has
+// been searched to its end.
+inline void ReportBestLine(SearchHooks& hooks, const SearchResults& results, bool iterationEnd = false) {
+    hooks.OnLine({.Line = results.BestLine,
+                  .Score = results.BestScore,
+                  .Depth = results.IterationDepth,
+                  .IterationEnd = iterationEnd});
+}
+
 // The stages of SearchMoves, in the order they are tried (each kind of node has its own list of them in
 // move_order.cpp); a node remembers which one offered its move.
 enum class Stage : std::uint8_t {
