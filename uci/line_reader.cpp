@@ -32,14 +32,18 @@ void LineReader::Run() {
     std::string partial;
     std::size_t length = 0;  // of the line so far, kept or not
     char chunk[4096];
+    // The line so far goes in whole, or past kMaxLine as refused: its start and its length only.
+    const auto pushLine = [&] {
+        Push(length > kMaxLine ? Entry{partial.substr(0, kRefusedShown), length}
+                               : Entry{std::move(partial), 0});
+    };
     while (!StopReading.load()) {
         const long n = ReadChunk(chunk, sizeof chunk);
         if (n < 0) continue;
         if (n == 0) break;
         for (long i = 0; i < n; ++i) {
             if (chunk[i] == '\n') {
-                Push(length > kMaxLine ? Entry{partial.substr(0, kRefusedShown), length}
-                                       : Entry{std::move(partial), 0});
+                pushLine();
                 partial.clear();
                 length = 0;
                 continue;
@@ -48,9 +52,7 @@ void LineReader::Run() {
             if (++length <= kMaxLine) partial.push_back(chunk[i]);
         }
     }
-    if (length > 0)
-        Push(length > kMaxLine ? Entry{partial.substr(0, kRefusedShown), length}
-                               : Entry{std::move(partial), 0});
+    if (length > 0) pushLine();
     std::lock_guard<std::mutex> lock(Mutex);
     InputEnded = true;
     LinePending.store(true, std::memory_order_release);

@@ -1,8 +1,6 @@
 #include "uci/uci_engine.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -145,7 +143,8 @@ bool UciEngine::NextLine(std::string& line, bool wait) {
     for (;;) {
         std::size_t refused = 0;
         if (!(wait ? Reader.Pop(line, refused) : Reader.TryPop(line, refused))) return false;
-        LogLine('<', refused == 0 ? line : line + "... (" + std::to_string(refused) + " bytes)");
+        if (DebugLog)
+            LogLine('<', refused == 0 ? line : line + "... (" + std::to_string(refused) + " bytes)");
         if (refused == 0) return true;
         // Cut to the limit, the rest would be a command of its own or a broken one: none of it is obeyed.
         Send("info string a line of " + std::to_string(refused) + " bytes is refused, longer than " +

@@ -4,10 +4,8 @@
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
